@@ -1,0 +1,65 @@
+/*
+ * checked_mem: bounds-checked memory copies and the unchecked primitives beneath them.
+ *
+ * Valid C11 and C++20. Every function has C linkage and lives in the global namespace.
+ *
+ * A checked copy validates its arguments before it touches memory. When a rule is broken it
+ * (for the rules after the capacity checks) sets the whole destination capacity to zero, calls
+ * the installed constraint handler with a message naming the function and the rule, a null
+ * pointer and the status, and then returns that status. On success it returns MEM_OK and calls
+ * no handler.
+ */
+#ifndef CHECKED_MEM_CHECKED_MEM_H
+#define CHECKED_MEM_CHECKED_MEM_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Status of a checked copy. A redefinition with the same type is valid in C11 and C++. */
+typedef int32_t errno_t;
+/* Size or element count handed to a checked copy. */
+typedef uint64_t rsize_t;
+/* Receives every broken rule: the message, a pointer (always null here) and the status. */
+typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
+
+/* Status codes. No other value is ever returned; 402 is not used. */
+#define MEM_OK 0
+#define MEM_ENULLPTR 400 /* dest or src is null */
+#define MEM_EZEROLEN 401 /* dmax or smax is zero */
+#define MEM_EBOUNDS 403  /* dmax above the function's limit, or smax above dmax */
+#define MEM_EOVERLAP 404 /* the source and destination ranges overlap */
+
+/* Largest accepted dmax: 256 MiB, in each function's unit. */
+#define MAX_MEM_BYTES 0x10000000   /* bytes, memcpy_s */
+#define MAX_MEM_ELEMS16 0x8000000  /* 16-bit elements, memcpy16_s */
+#define MAX_MEM_ELEMS32 0x4000000  /* 32-bit elements, memcpy32_s */
+
+/* Checked copies. dmax is the capacity of dest and smax the amount to copy, in the function's
+ * unit (bytes, 16-bit or 32-bit elements). */
+errno_t memcpy_s(void *dest, rsize_t dmax, const void *src, rsize_t smax);
+
+/* Constraint handler registry. The slot is process-wide and empty at start.
+ * set_mem_constraint_handler_s installs handler (ignore_handler_s when handler is null) and
+ * returns what the slot held before: null if nothing was ever installed. */
+constraint_handler_t set_mem_constraint_handler_s(constraint_handler_t handler);
+/* Calls the installed handler with its arguments unchanged, or ignore_handler_s if none is. */
+void invoke_safe_mem_constraint_handler(const char *msg, void *ptr, errno_t error);
+/* The handler that does nothing. */
+void ignore_handler_s(const char *msg, void *ptr, errno_t error);
+
+/* Unchecked primitives. They trust their arguments: no null or length checks, no status.
+ * Lengths count bytes. */
+/* Writes value into the len bytes from dest. */
+void mem_prim_set(void *dest, uint32_t len, uint8_t value);
+/* Copies len bytes from src to dest; equal to a copy through a temporary buffer, also when
+ * the ranges overlap. */
+void mem_prim_move(void *dest, const void *src, uint32_t len);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* CHECKED_MEM_CHECKED_MEM_H */

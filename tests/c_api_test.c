@@ -1,0 +1,50 @@
+/* The public header as C11: the constants work in #if, the types have their sizes, and a C
+ * program calls the library with a handler of its own. */
+#include <checked_mem/checked_mem.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#if MEM_OK != 0 || MEM_ENULLPTR != 400 || MEM_EZEROLEN != 401 || MEM_EBOUNDS != 403 || \
+    MEM_EOVERLAP != 404
+#error "status codes"
+#endif
+#if MAX_MEM_BYTES != 268435456 || MAX_MEM_ELEMS16 != 134217728 || MAX_MEM_ELEMS32 != 67108864
+#error "limits"
+#endif
+
+_Static_assert(sizeof(errno_t) == 4 && (errno_t)-1 < 0, "errno_t is signed 32-bit");
+_Static_assert(sizeof(rsize_t) == 8 && (rsize_t)-1 > 0, "rsize_t is unsigned 64-bit");
+
+static int failures;
+static char seen[64];
+
+static void handler(const char *msg, void *ptr, errno_t error)
+{
+    (void)ptr;
+    (void)error;
+    snprintf(seen, sizeof seen, "%s", msg);
+}
+
+#define CHECK(cond)                                                                    \
+    do {                                                                               \
+        if (!(cond)) {                                                                 \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);   \
+            ++failures;                                                                \
+        }                                                                              \
+    } while (0)
+
+int main(void)
+{
+    char dest[8] = "xxxxxxx";
+    const char src[8] = "abcdefg";
+    constraint_handler_t old = set_mem_constraint_handler_s(handler);
+
+    CHECK(old == NULL);
+    CHECK(memcpy_s(dest, sizeof dest, src, sizeof src) == MEM_OK);
+    CHECK(strcmp(dest, "abcdefg") == 0);
+    CHECK(memcpy_s(dest, sizeof dest, src, sizeof dest + 1) == MEM_EBOUNDS);
+    CHECK(strcmp(seen, "memcpy_s: smax exceeds dmax") == 0);
+    CHECK(dest[0] == 0 && dest[7] == 0);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,208 @@
+// The seven rules of the checked copies: order, statuses, messages, clearing, overlap.
+
+#include "widths.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr rsize_t kMaxRsize = std::numeric_limits<rsize_t>::max();
+
+// One element-typed arena; every call under test points into it, so comparing the whole arena
+// with a model shows any write outside the allowed region.
+template <typename Elem>
+struct Arena {
+    static constexpr size_t kSize = 512;
+    std::vector<Elem> cells = std::vector<Elem>(kSize);
+
+    Arena()
+    {
+        for (size_t i = 0; i < kSize; ++i)
+            cells[i] = static_cast<Elem>(0x5A5A5A5Au + 0x01030507u * (i + 1)) | 1; // never 0
+    }
+    Elem *at(size_t i) { return cells.data() + i; }
+};
+
+struct HandlerCall {
+    std::string msg;
+    void *ptr;
+    errno_t error;
+    std::vector<uint8_t> arena_bytes; // the arena as the handler saw it
+};
+
+// Records every handler call and what the arena held at that moment.
+struct Recorder {
+    static inline std::vector<HandlerCall> calls;
+    static inline const void *arena = nullptr;
+    static inline size_t arena_bytes = 0;
+
+    static void handler(const char *msg, void *ptr, errno_t error)
+    {
+        const uint8_t *a = static_cast<const uint8_t *>(arena);
+        calls.push_back({msg, ptr, error, std::vector<uint8_t>(a, a + arena_bytes)});
+    }
+};
+
+template <typename W>
+class CheckedCopy : public ::testing::Test {
+protected:
+    using Elem = typename W::Elem;
+    Arena<Elem> arena;
+
+    void SetUp() override
+    {
+        Recorder::calls.clear();
+        Recorder::arena = arena.cells.data();
+        Recorder::arena_bytes = arena.cells.size() * sizeof(Elem);
+        previous_ = set_mem_constraint_handler_s(Recorder::handler);
+    }
+    void TearDown() override { set_mem_constraint_handler_s(previous_); }
+
+    // Runs one call, checks the status and the handler call, and that the arena (both after
+    // the call and as the handler saw it) equals `expected`.
+    void expect_call(Elem *dest, rsize_t dmax, const Elem *src, rsize_t smax, errno_t status,
+                     const char *rule, const std::vector<Elem> &expected)
+    {
+        Recorder::calls.clear();
+        EXPECT_EQ(W::copy(dest, dmax, src, smax), status);
+        EXPECT_EQ(arena.cells, expected);
+        if (status == MEM_OK) {
+            EXPECT_TRUE(Recorder::calls.empty());
+            return;
+        }
+        ASSERT_EQ(Recorder::calls.size(), 1u);
+        const HandlerCall &call = Recorder::calls.front();
+        EXPECT_EQ(call.msg, std::string(W::name) + ": " + rule);
+        EXPECT_EQ(call.ptr, nullptr);
+        EXPECT_EQ(call.error, status);
+        const uint8_t *e = reinterpret_cast<const uint8_t *>(expected.data());
+        EXPECT_EQ(call.arena_bytes, std::vector<uint8_t>(e, e + expected.size() * sizeof(Elem)))
+            << "the handler must see the destination already cleared";
+    }
+
+    // The arena with `n` elements from `dest` cleared.
+    std::vector<Elem> cleared(const Elem *dest, size_t n)
+    {
+        std::vector<Elem> model = arena.cells;
+        std::fill_n(model.begin() + (dest - arena.cells.data()), n, Elem{0});
+        return model;
+    }
+
+    // The arena after a copy through a temporary buffer.
+    std::vector<Elem> copied(const Elem *dest, const Elem *src, size_t n)
+    {
+        std::vector<Elem> model = arena.cells;
+        std::vector<Elem> tmp(src, src + n);
+        std::copy(tmp.begin(), tmp.end(), model.begin() + (dest - arena.cells.data()));
+        return model;
+    }
+
+private:
+    constraint_handler_t previous_ = nullptr;
+};
+
+TYPED_TEST_SUITE(CheckedCopy, CheckedCopies, CopyName);
+
+// Each broken rule, alone and together with later ones: the first broken rule decides.
+// Offsets are in elements into the arena; -1 stands for a null pointer.
+struct RuleCase {
+    const char *what;
+    long dest;
+    rsize_t dmax;
+    long src;
+    rsize_t smax;
+    errno_t status;
+    const char *rule;
+    bool clears; // all dmax elements of dest become 0 before the handler runs
+};
+
+constexpr long kNull = -1;
+constexpr long kDest = 200;
+constexpr long kSrc = 20; // disjoint from every destination below
+
+TYPED_TEST(CheckedCopy, RuleTable)
+{
+    const rsize_t limit = TypeParam::limit;
+    const RuleCase cases[] = {
+        {"dest null", kNull, 8, kSrc, 4, MEM_ENULLPTR, "dest is NULL", false},
+        {"dest and src null", kNull, 8, kNull, 4, MEM_ENULLPTR, "dest is NULL", false},
+        {"dest null, dmax 0", kNull, 0, kSrc, 0, MEM_ENULLPTR, "dest is NULL", false},
+        {"dmax 0", kDest, 0, kSrc, 4, MEM_EZEROLEN, "dmax is 0", false},
+        {"dmax 0 and smax 0", kDest, 0, kSrc, 0, MEM_EZEROLEN, "dmax is 0", false},
+        {"dmax 0, src null", kDest, 0, kNull, 4, MEM_EZEROLEN, "dmax is 0", false},
+        {"dmax above limit", kDest, limit + 1, kSrc, 4, MEM_EBOUNDS, "dmax exceeds max", false},
+        {"dmax largest", kDest, kMaxRsize, kSrc, 4, MEM_EBOUNDS, "dmax exceeds max", false},
+        {"dmax above limit, smax 0, src null", kDest, limit + 1, kNull, 0, MEM_EBOUNDS,
+         "dmax exceeds max", false},
+        {"smax 0", kDest, 8, kSrc, 0, MEM_EZEROLEN, "smax is 0", true},
+        {"smax 0, src null", kDest, 8, kNull, 0, MEM_EZEROLEN, "smax is 0", true},
+        {"smax 0, overlap", kDest, 8, kDest + 1, 0, MEM_EZEROLEN, "smax is 0", true},
+        {"smax dmax+1", kDest, 8, kSrc, 9, MEM_EBOUNDS, "smax exceeds dmax", true},
+        {"smax largest", kDest, 8, kSrc, kMaxRsize, MEM_EBOUNDS, "smax exceeds dmax", true},
+        {"smax above dmax, src null", kDest, 8, kNull, 9, MEM_EBOUNDS, "smax exceeds dmax", true},
+        {"src null", kDest, 8, kNull, 4, MEM_ENULLPTR, "src is NULL", true},
+        {"dest just above src", kDest, 8, kDest - 3, 4, MEM_EOVERLAP, "overlap undefined", true},
+        {"src inside capacity", kDest, 8, kDest + 7, 4, MEM_EOVERLAP, "overlap undefined", true},
+        {"src beyond smax, inside dmax", kDest, 100, kDest + 50, 10, MEM_EOVERLAP,
+         "overlap undefined", true},
+    };
+    for (const RuleCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *dest = c.dest == kNull ? nullptr : this->arena.at(c.dest);
+        auto *src = c.src == kNull ? nullptr : this->arena.at(c.src);
+        const auto expected = c.clears ? this->cleared(dest, c.dmax) : this->arena.cells;
+        this->expect_call(dest, c.dmax, src, c.smax, c.status, c.rule, expected);
+    }
+}
+
+// Every source offset from below the destination to beyond its capacity: the source counts
+// smax elements, the destination its whole capacity of dmax.
+TYPED_TEST(CheckedCopy, OverlapBoundariesInBothDirections)
+{
+    constexpr long dmax = 12;
+    for (long smax = 1; smax <= dmax; ++smax) {
+        for (long k = -smax - 2; k <= dmax + 2; ++k) {
+            SCOPED_TRACE("smax " + std::to_string(smax) + ", src = dest + " + std::to_string(k));
+            auto *dest = this->arena.at(kDest);
+            auto *src = this->arena.at(kDest + k);
+            const bool overlap = (k < 0 && -k < smax) || (k > 0 && k < dmax);
+            if (overlap)
+                this->expect_call(dest, dmax, src, smax, MEM_EOVERLAP, "overlap undefined",
+                                  this->cleared(dest, dmax));
+            else
+                this->expect_call(dest, dmax, src, smax, MEM_OK, nullptr,
+                                  this->copied(dest, src, smax));
+        }
+    }
+}
+
+// On success exactly smax elements are written; the rest of the capacity keeps its contents.
+TYPED_TEST(CheckedCopy, CopiesSmaxAndKeepsTheRest)
+{
+    auto *dest = this->arena.at(kDest);
+    auto *src = this->arena.at(kSrc);
+    for (rsize_t smax : {rsize_t{1}, rsize_t{5}, rsize_t{63}, rsize_t{64}}) {
+        SCOPED_TRACE(smax);
+        this->expect_call(dest, 64, src, smax, MEM_OK, nullptr, this->copied(dest, src, smax));
+    }
+}
+
+TYPED_TEST(CheckedCopy, DestEqualToSrcLeavesMemoryUnchanged)
+{
+    auto *p = this->arena.at(kDest);
+    this->expect_call(p, 16, p, 16, MEM_OK, nullptr, this->arena.cells);
+}
+
+// A dmax exactly at the limit is accepted, and only smax elements are touched. The source lies
+// below the destination, since one above it within the claimed capacity would overlap.
+TYPED_TEST(CheckedCopy, DmaxAtTheLimitIsAccepted)
+{
+    auto *dest = this->arena.at(kDest);
+    auto *src = this->arena.at(kSrc);
+    this->expect_call(dest, TypeParam::limit, src, 7, MEM_OK, nullptr, this->copied(dest, src, 7));
+}
+
+} // namespace
