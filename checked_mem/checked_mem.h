@@ -40,6 +40,8 @@ typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
 /* Checked copies. dmax is the capacity of dest and smax the amount to copy, in the function's
  * unit (bytes, 16-bit or 32-bit elements). */
 errno_t memcpy_s(void *dest, rsize_t dmax, const void *src, rsize_t smax);
+errno_t memcpy16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src, rsize_t smax);
+errno_t memcpy32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src, rsize_t smax);
 
 /* Constraint handler registry. The slot is process-wide and empty at start.
  * set_mem_constraint_handler_s installs handler (ignore_handler_s when handler is null) and
@@ -51,12 +53,20 @@ void invoke_safe_mem_constraint_handler(const char *msg, void *ptr, errno_t erro
 void ignore_handler_s(const char *msg, void *ptr, errno_t error);
 
 /* Unchecked primitives. They trust their arguments: no null or length checks, no status.
- * Lengths count bytes. */
+ * Lengths count elements of the primitive's width (bytes for the unsuffixed ones). */
 /* Writes value into the len bytes from dest. */
 void mem_prim_set(void *dest, uint32_t len, uint8_t value);
 /* Copies len bytes from src to dest; equal to a copy through a temporary buffer, also when
  * the ranges overlap. */
 void mem_prim_move(void *dest, const void *src, uint32_t len);
+/* Write value into len elements from dest. No alignment beyond the element's is needed. */
+void mem_prim_set16(uint16_t *dest, uint32_t len, uint16_t value);
+void mem_prim_set32(uint32_t *dest, uint32_t len, uint32_t value);
+/* Copy len elements from src to dest; equal to a copy through a temporary buffer, also when
+ * the ranges overlap. */
+void mem_prim_move8(uint8_t *dest, const uint8_t *src, uint32_t len);
+void mem_prim_move16(uint16_t *dest, const uint16_t *src, uint32_t len);
+void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32_t len);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -2,6 +2,9 @@
 //
 // Byte primitives: an alignment lead of single bytes, aligned 32-bit words, a byte tail.
 // Every word access is aligned and goes through a word type that may alias any object.
+//
+// Element primitives: one access per element, no alignment step, blocks of 16 elements as
+// one unrolled run and the last 1 to 15 through a fall-through switch.
 
 #include <checked_mem/checked_mem.h>
 
@@ -92,6 +95,27 @@ void move_bytes(uint8_t *d, const uint8_t *s, uint32_t len)
         copy_step<Up>(d, s);
 }
 
+// Fills len elements upward from dest.
+template <typename T>
+inline void fill_elements(T *dest, uint32_t len, T value)
+{
+    unrolled16(len, [&] { *dest++ = value; });
+}
+
+// Moves len elements: upward when dest < src, else downward from the ends, so that every
+// source element is read before a write could overwrite it.
+template <typename T>
+inline void move_elements(T *dest, const T *src, uint32_t len)
+{
+    if (reinterpret_cast<uintptr_t>(dest) < reinterpret_cast<uintptr_t>(src)) {
+        unrolled16(len, [&] { copy_step<true>(dest, src); });
+    } else {
+        dest += len;
+        src += len;
+        unrolled16(len, [&] { copy_step<false>(dest, src); });
+    }
+}
+
 } // namespace
 
 extern "C" void mem_prim_set(void *dest, uint32_t len, uint8_t value)
@@ -117,4 +141,29 @@ extern "C" void mem_prim_move(void *dest, const void *src, uint32_t len)
         move_bytes<true>(d, s, len);
     else
         move_bytes<false>(d + len, s + len, len);
+}
+
+extern "C" void mem_prim_set16(uint16_t *dest, uint32_t len, uint16_t value)
+{
+    fill_elements(dest, len, value);
+}
+
+extern "C" void mem_prim_set32(uint32_t *dest, uint32_t len, uint32_t value)
+{
+    fill_elements(dest, len, value);
+}
+
+extern "C" void mem_prim_move8(uint8_t *dest, const uint8_t *src, uint32_t len)
+{
+    move_elements(dest, src, len);
+}
+
+extern "C" void mem_prim_move16(uint16_t *dest, const uint16_t *src, uint32_t len)
+{
+    move_elements(dest, src, len);
+}
+
+extern "C" void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32_t len)
+{
+    move_elements(dest, src, len);
 }

@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,75 @@ TEST(MemPrimSet, EqualsPlainFill)
                 ASSERT_EQ(0, memcmp(actual.bytes, expected.bytes, kArena))
                     << where(d, 0, len) << ", value " << int(value);
             }
+}
+
+// The element primitives, one traits type per width.
+template <typename E, auto Move, auto Set>
+struct ElementPrims {
+    using Elem = E;
+    static void move(Elem *d, const Elem *s, uint32_t n) { Move(d, s, n); }
+    static void set(Elem *d, uint32_t n, Elem v) { Set(d, n, v); }
+};
+
+// mem_prim_move8 has no fill of its own; the byte fill stands in for it so that every width
+// runs the same tests.
+void set8(uint8_t *d, uint32_t n, uint8_t v)
+{
+    mem_prim_set(d, n, v);
+}
+
+using Move8 = ElementPrims<uint8_t, mem_prim_move8, set8>;
+using Move16 = ElementPrims<uint16_t, mem_prim_move16, mem_prim_set16>;
+using Move32 = ElementPrims<uint32_t, mem_prim_move32, mem_prim_set32>;
+
+template <typename P>
+class ElementPrimitive : public ::testing::Test {
+protected:
+    using Elem = typename P::Elem;
+    static constexpr size_t kCells = 80;
+
+    static std::vector<Elem> arena()
+    {
+        std::vector<Elem> a(kCells);
+        for (size_t i = 0; i < kCells; ++i)
+            a[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
+        return a;
+    }
+};
+
+using ElementPrimitives = ::testing::Types<Move8, Move16, Move32>;
+TYPED_TEST_SUITE(ElementPrimitive, ElementPrimitives);
+
+// Lengths up to 40 cover no block, one block and two, each with every remainder 0 to 15.
+TYPED_TEST(ElementPrimitive, MoveEqualsCopyThroughTemporaryBuffer)
+{
+    using Elem = typename TestFixture::Elem;
+    for (size_t d = 0; d < 20; ++d)
+        for (size_t s = 0; s < 20; ++s)
+            for (size_t len = 0; len <= 40; ++len) {
+                std::vector<Elem> actual = this->arena(), expected = actual;
+                const std::vector<Elem> tmp(expected.begin() + s, expected.begin() + s + len);
+                std::copy(tmp.begin(), tmp.end(), expected.begin() + d);
+                TypeParam::move(actual.data() + d, actual.data() + s, static_cast<uint32_t>(len));
+                ASSERT_EQ(actual, expected) << where(d, s, len) << " (elements)";
+            }
+}
+
+// The value's bytes all differ, so the comparison of the bytes also shows their order.
+TYPED_TEST(ElementPrimitive, FillEqualsPlainFillInTheValuesByteOrder)
+{
+    using Elem = typename TestFixture::Elem;
+    const Elem value = static_cast<Elem>(0x12345678u);
+    for (size_t d = 0; d < 20; ++d)
+        for (size_t len = 0; len <= 40; ++len) {
+            std::vector<Elem> actual = this->arena(), expected = actual;
+            uint8_t *e = reinterpret_cast<uint8_t *>(expected.data() + d);
+            for (size_t i = 0; i < len; ++i)
+                memcpy(e + i * sizeof(Elem), &value, sizeof(Elem));
+            TypeParam::set(actual.data() + d, static_cast<uint32_t>(len), value);
+            ASSERT_EQ(0, memcmp(actual.data(), expected.data(), this->kCells * sizeof(Elem)))
+                << where(d, 0, len) << " (elements)";
+        }
 }
 
 } // namespace

@@ -88,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Timer{"bytecopy_timer", BYTECOPY_TIMER,
                             R"(([0-9]+)  ([0-9]+)  memcpy_s ([0-9]\.[0-9]{9})  memcpy )"
                             R"(([0-9]\.[0-9]{9})  diff (-?[0-9]\.[0-9]{9}) \n)",
-                            1}),
+                            1},
+                      Timer{"widecopy_timer", WIDECOPY_TIMER,
+                            R"(([0-9]+)  ([0-9]+)  memcpy32_s ([0-9]\.[0-9]{9})  memcpy16_s )"
+                            R"(([0-9]\.[0-9]{9})  \n)",
+                            2}),
     [](const ::testing::TestParamInfo<Timer> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,17 +8,29 @@
 
 #include <stdint.h>
 
-struct ByteCopy {
-    using Elem = uint8_t;
-    static constexpr const char *name = "memcpy_s";
-    static constexpr rsize_t limit = MAX_MEM_BYTES;
+#include <string>
+
+template <typename E, rsize_t Limit, auto Copy>
+struct CheckedCopyOf {
+    using Elem = E;
+    static constexpr rsize_t limit = Limit;
     static errno_t copy(Elem *dest, rsize_t dmax, const Elem *src, rsize_t smax)
     {
-        return memcpy_s(dest, dmax, src, smax);
+        return Copy(dest, dmax, src, smax);
     }
 };
 
-using CheckedCopies = ::testing::Types<ByteCopy>;
+struct ByteCopy : CheckedCopyOf<uint8_t, MAX_MEM_BYTES, memcpy_s> {
+    static constexpr const char *name = "memcpy_s";
+};
+struct Wide16Copy : CheckedCopyOf<uint16_t, MAX_MEM_ELEMS16, memcpy16_s> {
+    static constexpr const char *name = "memcpy16_s";
+};
+struct Wide32Copy : CheckedCopyOf<uint32_t, MAX_MEM_ELEMS32, memcpy32_s> {
+    static constexpr const char *name = "memcpy32_s";
+};
+
+using CheckedCopies = ::testing::Types<ByteCopy, Wide16Copy, Wide32Copy>;
 
 // Names each typed-test instantiation after the function it tests.
 struct CopyName {
