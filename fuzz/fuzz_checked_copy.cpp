@@ -1,0 +1,213 @@
+// Differential fuzzing of memcpy_s, memcpy16_s and memcpy32_s against a model of their seven
+// rules, written from the rules alone.
+//
+// The input picks the function, dmax and smax (0, small, at and above the limit, the largest
+// rsize_t), whether dest and src are null, and where src lies: in dest's own allocation at any
+// element offset (overlapping dest in either direction, or not) or in an allocation of its own.
+// dest's allocation ends exactly where the dmax elements the model lets it write end, so a write
+// one byte past them lands in the sanitizer's redzone. The checks: the status; exactly one
+// handler call on failure, with the right message, a null ptr and the status, and none on
+// success; every byte of both allocations afterwards, and the destination already cleared when
+// the handler runs.
+
+#include <checked_mem/checked_mem.h>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Function {
+    const char *name;
+    size_t width;
+    uint64_t limit;
+};
+
+constexpr Function kFunctions[] = {
+    {"memcpy_s", 1, 0x10000000},
+    {"memcpy16_s", 2, 0x8000000},
+    {"memcpy32_s", 4, 0x4000000},
+};
+
+errno_t call(size_t width, void *dest, rsize_t dmax, const void *src, rsize_t smax)
+{
+    switch (width) {
+    case 1:
+        return memcpy_s(dest, dmax, src, smax);
+    case 2:
+        return memcpy16_s(static_cast<uint16_t *>(dest), dmax, static_cast<const uint16_t *>(src),
+                          smax);
+    default:
+        return memcpy32_s(static_cast<uint32_t *>(dest), dmax, static_cast<const uint32_t *>(src),
+                          smax);
+    }
+}
+
+// A count chosen from the cases that matter: 0, small, around the limit, the largest value.
+uint64_t consume_count(FuzzedDataProvider &in, uint64_t limit)
+{
+    switch (in.ConsumeIntegralInRange<int>(0, 5)) {
+    case 0:
+        return 0;
+    case 1:
+        return limit;
+    case 2:
+        return limit + 1;
+    case 3:
+        return std::numeric_limits<uint64_t>::max();
+    case 4:
+        return in.ConsumeIntegral<uint64_t>();
+    default:
+        return in.ConsumeIntegralInRange<uint64_t>(1, 96);
+    }
+}
+
+// What the rules say a call must do.
+struct Outcome {
+    errno_t status;
+    const char *rule;   // the message's text after "name: ", or null on success
+    bool clears;        // all dmax elements of dest become 0
+};
+
+Outcome model(const Function &f, uintptr_t dest, uint64_t dmax, uintptr_t src, uint64_t smax)
+{
+    if (dest == 0)
+        return {400, "dest is NULL", false};
+    if (dmax == 0)
+        return {401, "dmax is 0", false};
+    if (dmax > f.limit)
+        return {403, "dmax exceeds max", false};
+    if (smax == 0)
+        return {401, "smax is 0", true};
+    if (smax > dmax)
+        return {403, "smax exceeds dmax", true};
+    if (src == 0)
+        return {400, "src is NULL", true};
+    // Extents in bytes; dmax and smax are at most the limit here, so nothing overflows. The
+    // source counts smax elements, the destination its capacity; equal addresses copy.
+    __extension__ typedef unsigned __int128 wide_t; // no sum below can wrap
+    const wide_t d = dest, s = src;
+    const bool overlap = (d > s && d < s + smax * f.width) || (s > d && s < d + dmax * f.width);
+    if (overlap)
+        return {404, "overlap undefined", true};
+    return {0, nullptr, false};
+}
+
+struct Call {
+    std::string msg;
+    void *ptr;
+    errno_t error;
+    std::vector<uint8_t> dest_alloc; // dest's allocation as the handler saw it
+};
+
+std::vector<Call> calls;
+const uint8_t *watched = nullptr;
+size_t watched_size = 0;
+
+void recording_handler(const char *msg, void *ptr, errno_t error)
+{
+    calls.push_back({msg, ptr, error, std::vector<uint8_t>(watched, watched + watched_size)});
+}
+
+void fill_pattern(uint8_t *p, size_t n, uint8_t seed)
+{
+    for (size_t i = 0; i < n; ++i)
+        p[i] = static_cast<uint8_t>(seed + i * 37);
+}
+
+void check(bool ok)
+{
+    if (!ok)
+        abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool installed = (set_mem_constraint_handler_s(recording_handler), true);
+    (void)installed;
+
+    FuzzedDataProvider in(data, size);
+    const Function &f = kFunctions[in.ConsumeIntegralInRange<size_t>(0, 2)];
+    const size_t w = f.width;
+    const uint64_t dmax = consume_count(in, f.limit);
+    const uint64_t smax = consume_count(in, f.limit);
+    const bool dest_null = in.ConsumeIntegralInRange<int>(0, 15) == 0;
+    const int src_where = in.ConsumeIntegralInRange<int>(0, 15); // 0 null, 1-3 own, else shared
+    // Byte copies take any byte offset; element copies keep their elements aligned.
+    const size_t pre = w * in.ConsumeIntegralInRange<size_t>(0, 100); // bytes before dest
+    size_t src_off = w * in.ConsumeIntegralInRange<size_t>(0, 200); // from allocation start
+
+    // dest's allocation: `pre` bytes, then dest's writable region of at most 96 elements. A
+    // larger dmax is a claim the fuzzer cannot back with memory; such calls run only when the
+    // model says they write no more than the allocation holds.
+    const uint64_t room = dmax < 96 ? dmax : 96;
+    const size_t alloc = pre + room * w;
+    std::unique_ptr<uint8_t[]> dalloc(new uint8_t[alloc == 0 ? 1 : alloc]);
+    fill_pattern(dalloc.get(), alloc, 11);
+    uint8_t *dest = dest_null ? nullptr : dalloc.get() + pre;
+    if (src_off > alloc)
+        src_off = alloc; // at most one past the end: src = dest + dmax for a small dmax
+
+    // src: null, its own allocation of smax elements (at most 96), or inside dest's allocation.
+    const uint64_t src_room = smax < 96 ? smax : 96;
+    std::unique_ptr<uint8_t[]> salloc(new uint8_t[src_room * w + 1]);
+    fill_pattern(salloc.get(), src_room * w, 201);
+    const uint8_t *src = src_where == 0   ? nullptr
+                         : src_where <= 3 ? salloc.get()
+                                          : dalloc.get() + src_off;
+
+    const Outcome expect = model(f, reinterpret_cast<uintptr_t>(dest), dmax,
+                                 reinterpret_cast<uintptr_t>(src), smax);
+
+    // Skip what the caller could not legally ask: a destination claimed larger than it is, or a
+    // source that does not hold smax elements.
+    const uint64_t writes = expect.clears ? dmax : expect.status == 0 ? smax : 0;
+    if (writes > room)
+        return 0;
+    if (expect.status == 0) {
+        const uint8_t *s_lo = src == salloc.get() ? salloc.get() : dalloc.get();
+        const size_t s_size = src == salloc.get() ? src_room * w : alloc;
+        if (smax > src_room || static_cast<size_t>(src - s_lo) + smax * w > s_size)
+            return 0;
+    }
+
+    // The model's memory afterwards.
+    std::vector<uint8_t> want_d(dalloc.get(), dalloc.get() + alloc);
+    std::vector<uint8_t> want_s(salloc.get(), salloc.get() + src_room * w);
+    if (expect.clears)
+        std::fill_n(want_d.begin() + pre, dmax * w, uint8_t{0});
+    if (expect.status == 0) {
+        const std::vector<uint8_t> tmp(src, src + smax * w);
+        std::copy(tmp.begin(), tmp.end(), want_d.begin() + pre);
+    }
+
+    calls.clear();
+    watched = dalloc.get();
+    watched_size = alloc;
+    const errno_t got = call(w, dest, dmax, src, smax);
+
+    check(got == expect.status);
+    check(std::equal(want_d.begin(), want_d.end(), dalloc.get()));
+    check(std::equal(want_s.begin(), want_s.end(), salloc.get()));
+    if (expect.status == 0) {
+        check(calls.empty());
+    } else {
+        check(calls.size() == 1);
+        check(calls[0].msg == std::string(f.name) + ": " + expect.rule);
+        check(calls[0].ptr == nullptr);
+        check(calls[0].error == expect.status);
+        check(calls[0].dest_alloc == want_d);
+    }
+    return 0;
+}
