@@ -14,6 +14,34 @@
 
 namespace {
 
+#ifdef CHECKED_MEM_TEST_LEVEL
+// This build's library holds the kernels of one x86-64 level only; skip if this CPU lacks it.
+bool cpu_has_level(const char *level)
+{
+    __builtin_cpu_init();
+    const std::string l = level;
+    if (l == "x86-64-v4")
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+               cpu_has_level("x86-64-v3");
+    if (l == "x86-64-v3")
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+               __builtin_cpu_supports("fma");
+    return true;
+}
+
+class LevelCheck : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!cpu_has_level(CHECKED_MEM_TEST_LEVEL))
+            GTEST_SKIP() << "this CPU lacks " << CHECKED_MEM_TEST_LEVEL;
+    }
+};
+
+const auto *const level_check = ::testing::AddGlobalTestEnvironment(new LevelCheck);
+#endif
+
 constexpr size_t kArena = 96;
 constexpr size_t kMaxOffset = 24;
 constexpr size_t kMaxLen = 48;
@@ -77,9 +105,23 @@ void set8(uint8_t *d, uint32_t n, uint8_t v)
     mem_prim_set(d, n, v);
 }
 
-using Move8 = ElementPrims<uint8_t, mem_prim_move8, set8>;
-using Move16 = ElementPrims<uint16_t, mem_prim_move16, mem_prim_set16>;
-using Move32 = ElementPrims<uint32_t, mem_prim_move32, mem_prim_set32>;
+struct Move8 : ElementPrims<uint8_t, mem_prim_move8, set8> {
+    static constexpr const char *name = "width8";
+};
+struct Move16 : ElementPrims<uint16_t, mem_prim_move16, mem_prim_set16> {
+    static constexpr const char *name = "width16";
+};
+struct Move32 : ElementPrims<uint32_t, mem_prim_move32, mem_prim_set32> {
+    static constexpr const char *name = "width32";
+};
+
+struct WidthName {
+    template <typename P>
+    static std::string GetName(int)
+    {
+        return P::name;
+    }
+};
 
 template <typename P>
 class ElementPrimitive : public ::testing::Test {
@@ -97,7 +139,7 @@ protected:
 };
 
 using ElementPrimitives = ::testing::Types<Move8, Move16, Move32>;
-TYPED_TEST_SUITE(ElementPrimitive, ElementPrimitives);
+TYPED_TEST_SUITE(ElementPrimitive, ElementPrimitives, WidthName);
 
 // Lengths up to 40 cover no block, one block and two, each with every remainder 0 to 15.
 TYPED_TEST(ElementPrimitive, MoveEqualsCopyThroughTemporaryBuffer)
