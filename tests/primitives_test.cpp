@@ -90,6 +90,43 @@ TEST(MemPrimSet, EqualsPlainFill)
             }
 }
 
+// Lengths that run the vectorised and unrolled main loops several times, with every residue of
+// their remainders nearby, at overlap distances from one element up, in both directions.
+constexpr size_t kLongLens[] = {255, 256, 257, 511, 512, 513, 1021, 1024, 1027, 4099};
+constexpr long kDistances[] = {-129, -64, -33, -32, -31, -5, -4, -1, 1, 3, 4, 5, 31, 32, 33, 64, 129};
+
+template <typename Elem, typename Move, typename Set>
+void check_long_runs(Move move, Set set)
+{
+    constexpr size_t kBase = 160, kCells = 4400;
+    for (size_t len : kLongLens) {
+        for (long k : kDistances) {
+            for (size_t off : {size_t{0}, size_t{1}, size_t{3}}) {
+                std::vector<Elem> actual(kCells);
+                for (size_t i = 0; i < kCells; ++i)
+                    actual[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
+                std::vector<Elem> expected = actual;
+                const size_t d = kBase + off, s = static_cast<size_t>(static_cast<long>(d) + k);
+                const std::vector<Elem> tmp(expected.begin() + s, expected.begin() + s + len);
+                std::copy(tmp.begin(), tmp.end(), expected.begin() + d);
+                move(actual.data() + d, actual.data() + s, static_cast<uint32_t>(len));
+                ASSERT_EQ(actual, expected) << where(d, s, len) << " (elements)";
+            }
+        }
+        std::vector<Elem> actual(kCells, Elem{1}), expected = actual;
+        std::fill_n(expected.begin() + kBase + 1, len, static_cast<Elem>(0xA5C3E1F7u));
+        set(actual.data() + kBase + 1, static_cast<uint32_t>(len), static_cast<Elem>(0xA5C3E1F7u));
+        ASSERT_EQ(actual, expected) << "fill, len " << len;
+    }
+}
+
+TEST(MemPrimMove, LongRunsEqualCopyThroughTemporaryBuffer)
+{
+    check_long_runs<uint8_t>(
+        [](uint8_t *d, const uint8_t *s, uint32_t n) { mem_prim_move(d, s, n); },
+        [](uint8_t *d, uint32_t n, uint8_t v) { mem_prim_set(d, n, v); });
+}
+
 // The element primitives, one traits type per width.
 template <typename E, auto Move, auto Set>
 struct ElementPrims {
@@ -154,6 +191,11 @@ TYPED_TEST(ElementPrimitive, MoveEqualsCopyThroughTemporaryBuffer)
                 TypeParam::move(actual.data() + d, actual.data() + s, static_cast<uint32_t>(len));
                 ASSERT_EQ(actual, expected) << where(d, s, len) << " (elements)";
             }
+}
+
+TYPED_TEST(ElementPrimitive, LongRunsEqualReference)
+{
+    check_long_runs<typename TestFixture::Elem>(TypeParam::move, TypeParam::set);
 }
 
 // The value's bytes all differ, so the comparison of the bytes also shows their order.
