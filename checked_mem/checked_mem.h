@@ -14,6 +14,13 @@
 
 #include <stdint.h>
 
+/* The library's exported interface; a shared build hides every other symbol. */
+#if defined(__GNUC__)
+#define CHECKED_MEM_API __attribute__((visibility("default")))
+#else
+#define CHECKED_MEM_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -39,34 +46,34 @@ typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
 
 /* Checked copies. dmax is the capacity of dest and smax the amount to copy, in the function's
  * unit (bytes, 16-bit or 32-bit elements). */
-errno_t memcpy_s(void *dest, rsize_t dmax, const void *src, rsize_t smax);
-errno_t memcpy16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src, rsize_t smax);
-errno_t memcpy32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src, rsize_t smax);
+CHECKED_MEM_API errno_t memcpy_s(void *dest, rsize_t dmax, const void *src, rsize_t smax);
+CHECKED_MEM_API errno_t memcpy16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src, rsize_t smax);
+CHECKED_MEM_API errno_t memcpy32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src, rsize_t smax);
 
 /* Constraint handler registry. The slot is process-wide and empty at start.
  * set_mem_constraint_handler_s installs handler (ignore_handler_s when handler is null) and
  * returns what the slot held before: null if nothing was ever installed. */
-constraint_handler_t set_mem_constraint_handler_s(constraint_handler_t handler);
+CHECKED_MEM_API constraint_handler_t set_mem_constraint_handler_s(constraint_handler_t handler);
 /* Calls the installed handler with its arguments unchanged, or ignore_handler_s if none is. */
-void invoke_safe_mem_constraint_handler(const char *msg, void *ptr, errno_t error);
+CHECKED_MEM_API void invoke_safe_mem_constraint_handler(const char *msg, void *ptr, errno_t error);
 /* The handler that does nothing. */
-void ignore_handler_s(const char *msg, void *ptr, errno_t error);
+CHECKED_MEM_API void ignore_handler_s(const char *msg, void *ptr, errno_t error);
 
 /* Unchecked primitives. They trust their arguments: no null or length checks, no status.
  * Lengths count elements of the primitive's width (bytes for the unsuffixed ones). */
 /* Writes value into the len bytes from dest. */
-void mem_prim_set(void *dest, uint32_t len, uint8_t value);
+CHECKED_MEM_API void mem_prim_set(void *dest, uint32_t len, uint8_t value);
 /* Copies len bytes from src to dest; equal to a copy through a temporary buffer, also when
  * the ranges overlap. */
-void mem_prim_move(void *dest, const void *src, uint32_t len);
+CHECKED_MEM_API void mem_prim_move(void *dest, const void *src, uint32_t len);
 /* Write value into len elements from dest. No alignment beyond the element's is needed. */
-void mem_prim_set16(uint16_t *dest, uint32_t len, uint16_t value);
-void mem_prim_set32(uint32_t *dest, uint32_t len, uint32_t value);
+CHECKED_MEM_API void mem_prim_set16(uint16_t *dest, uint32_t len, uint16_t value);
+CHECKED_MEM_API void mem_prim_set32(uint32_t *dest, uint32_t len, uint32_t value);
 /* Copy len elements from src to dest; equal to a copy through a temporary buffer, also when
  * the ranges overlap. */
-void mem_prim_move8(uint8_t *dest, const uint8_t *src, uint32_t len);
-void mem_prim_move16(uint16_t *dest, const uint16_t *src, uint32_t len);
-void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32_t len);
+CHECKED_MEM_API void mem_prim_move8(uint8_t *dest, const uint8_t *src, uint32_t len);
+CHECKED_MEM_API void mem_prim_move16(uint16_t *dest, const uint16_t *src, uint32_t len);
+CHECKED_MEM_API void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32_t len);
 
 #ifdef __cplusplus
 } /* extern "C" */

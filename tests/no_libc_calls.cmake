@@ -1,6 +1,5 @@
 # Fails if the library refers to any function it does not define, beyond the compiler's own
-# runtime: libgcc's CPU detection for the per-level kernels, the sanitizers' hooks (UBSan's
-# function check names one C++ type-info table) and the GOT.
+# runtime: libgcc's CPU detection for the per-level kernels, the sanitizers' hooks and the GOT.
 execute_process(COMMAND ${NM} -u ${LIBRARY} OUTPUT_VARIABLE undefined RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -11,7 +10,7 @@ set(foreign)
 foreach(line IN LISTS lines)
   if(line MATCHES "^ +U ([^ ]+)$")
     set(sym ${CMAKE_MATCH_1})
-    if(NOT sym MATCHES "^(_GLOBAL_OFFSET_TABLE_|__cpu_features2|__cpu_indicator_init|__cpu_model|__(asan|ubsan|sanitizer|sancov)_.*|_ZTVN10__cxxabiv120__function_type_infoE)$"
+    if(NOT sym MATCHES "^(_GLOBAL_OFFSET_TABLE_|__cpu_features2|__cpu_indicator_init|__cpu_model|__(asan|ubsan|sanitizer|sancov)_.*)$"
        AND NOT defined MATCHES " [TtWi] ${sym}\n")
       list(APPEND foreign ${sym})
     endif()

@@ -1,0 +1,48 @@
+# Installs the public header, the library, a CMake package and a pkg-config file. Both
+# descriptions of the package locate everything relative to themselves where the install
+# directories are relative, so an installed tree can be moved.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(CHECKED_MEM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/checked_mem
+    CACHE STRING "Where the CMake package files are installed")
+
+install(TARGETS checked_mem EXPORT checked_mem-targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/checked_mem)
+install(EXPORT checked_mem-targets NAMESPACE checked_mem:: DESTINATION ${CHECKED_MEM_CMAKE_DIR})
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/checked_mem-config.cmake.in
+                              ${PROJECT_BINARY_DIR}/checked_mem-config.cmake
+                              INSTALL_DESTINATION ${CHECKED_MEM_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/checked_mem-config-version.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/checked_mem-config.cmake
+              ${PROJECT_BINARY_DIR}/checked_mem-config-version.cmake
+        DESTINATION ${CHECKED_MEM_CMAKE_DIR})
+
+# pkg-config: with a relative libdir, prefix is found from the .pc file's own place; an
+# absolute directory is written as it is.
+set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(pc_prefix "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH pc_up "/root/${pc_dir}" "/root")
+  string(REGEX REPLACE "/$" "" pc_up "${pc_up}")
+  set(pc_prefix "\${pcfiledir}/${pc_up}")
+endif()
+foreach(dir includedir libdir)
+  string(TOUPPER ${dir} upper)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${upper}}")
+    set(pc_${dir} "${CMAKE_INSTALL_${upper}}")
+  else()
+    set(pc_${dir} "\${prefix}/${CMAKE_INSTALL_${upper}}")
+  endif()
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/checked_mem.pc.in ${PROJECT_BINARY_DIR}/checked_mem.pc
+               @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/checked_mem.pc DESTINATION ${pc_dir})

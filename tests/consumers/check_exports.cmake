@@ -1,0 +1,21 @@
+# A shared build exports exactly the public functions.
+set(expected ignore_handler_s invoke_safe_mem_constraint_handler mem_prim_move mem_prim_move16
+    mem_prim_move32 mem_prim_move8 mem_prim_set mem_prim_set16 mem_prim_set32 memcpy16_s
+    memcpy32_s memcpy_s set_mem_constraint_handler_s)
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(exported)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-f]+ [A-Za-z] ([^ ]+)$")
+    list(APPEND exported ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(SORT exported)
+list(SORT expected)
+if(NOT exported STREQUAL expected)
+  message(FATAL_ERROR "exported: ${exported}\nexpected: ${expected}")
+endif()
+message(STATUS "exports exactly the public functions")

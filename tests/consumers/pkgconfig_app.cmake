@@ -1,0 +1,25 @@
+# Builds main.c with the C compiler and nothing but what pkg-config says for the package under
+# PC_DIR (and the build's own FLAGS, such as sanitizers), then runs it.
+find_program(PKG_CONFIG pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${PC_DIR})
+foreach(query cflags libs variable=libdir)
+  execute_process(COMMAND ${PKG_CONFIG} --${query} checked_mem OUTPUT_VARIABLE out
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "pkg-config --${query} checked_mem failed")
+  endif()
+  string(REGEX REPLACE "=.*" "" name ${query})
+  separate_arguments(pc_${name} UNIX_COMMAND "${out}")
+endforeach()
+message(STATUS "cflags: ${pc_cflags}; libs: ${pc_libs}")
+separate_arguments(flags UNIX_COMMAND "${FLAGS}")
+execute_process(COMMAND ${CC} -std=c11 ${flags} ${SOURCE} ${pc_cflags} ${pc_libs} -Wl,-rpath,${pc_variable}
+                        -o ${OUTPUT}
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "compiling against pkg-config's flags failed")
+endif()
+execute_process(COMMAND ${OUTPUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the pkg-config consumer failed")
+endif()
