@@ -23,18 +23,8 @@ void timing_loop(uint32_t len, uint32_t count)
         mem2[i] = 44;
     }
 
-    const clock_t t0 = clock();
-    for (uint32_t i = 0; i < count; ++i)
-        (void)memcpy_s(mem1, len, mem2, len);
-    const clock_t t1 = clock();
-
-    const clock_t t2 = clock();
-    for (uint32_t i = 0; i < count; ++i)
-        memcpy(mem1, mem2, len);
-    const clock_t t3 = clock();
-
-    const double checked = seconds_per_call(t0, t1, count);
-    const double plain = seconds_per_call(t2, t3, count);
+    const double checked = time_calls(count, [len] { (void)memcpy_s(mem1, len, mem2, len); });
+    const double plain = time_calls(count, [len] { memcpy(mem1, mem2, len); });
     printf("%u  %u  memcpy_s %1.9f  memcpy %1.9f  diff %1.9f \n", count, len, checked, plain,
            checked - plain);
 }

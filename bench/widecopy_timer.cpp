@@ -25,16 +25,7 @@ void timing_loop(uint32_t len, uint32_t count)
         mem2[i] = 44;
     }
 
-    const clock_t t0 = clock();
-    for (uint32_t i = 0; i < count; ++i)
-        (void)memcpy32_s(mem1, n, mem2, n);
-    const clock_t t1 = clock();
-
-    const clock_t t2 = clock();
-    for (uint32_t i = 0; i < count; ++i)
-        (void)memcpy16_s(mem3, n, mem4, n);
-    const clock_t t3 = clock();
-
-    printf("%u  %u  memcpy32_s %1.9f  memcpy16_s %1.9f  \n", count, n,
-           seconds_per_call(t0, t1, count), seconds_per_call(t2, t3, count));
+    const double wide32 = time_calls(count, [n] { (void)memcpy32_s(mem1, n, mem2, n); });
+    const double wide16 = time_calls(count, [n] { (void)memcpy16_s(mem3, n, mem4, n); });
+    printf("%u  %u  memcpy32_s %1.9f  memcpy16_s %1.9f  \n", count, n, wide32, wide16);
 }

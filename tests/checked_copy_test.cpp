@@ -104,7 +104,7 @@ private:
     constraint_handler_t previous_ = nullptr;
 };
 
-TYPED_TEST_SUITE(CheckedCopy, CheckedCopies, CopyName);
+TYPED_TEST_SUITE(CheckedCopy, CheckedCopies, NamedType);
 
 // Each broken rule, alone and together with later ones: the first broken rule decides.
 // Offsets are in elements into the arena; -1 stands for a null pointer.

@@ -1,9 +1,7 @@
 // The primitives against plain reference models, over every small offset pair and length in
 // both directions, so that every alignment residue of dest, src and their ends is reached.
 
-#include <checked_mem/checked_mem.h>
-
-#include <gtest/gtest.h>
+#include "widths.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -152,14 +150,6 @@ struct Move32 : ElementPrims<uint32_t, mem_prim_move32, mem_prim_set32> {
     static constexpr const char *name = "width32";
 };
 
-struct WidthName {
-    template <typename P>
-    static std::string GetName(int)
-    {
-        return P::name;
-    }
-};
-
 template <typename P>
 class ElementPrimitive : public ::testing::Test {
 protected:
@@ -176,7 +166,7 @@ protected:
 };
 
 using ElementPrimitives = ::testing::Types<Move8, Move16, Move32>;
-TYPED_TEST_SUITE(ElementPrimitive, ElementPrimitives, WidthName);
+TYPED_TEST_SUITE(ElementPrimitive, ElementPrimitives, NamedType);
 
 // Lengths up to 40 cover no block, one block and two, each with every remainder 0 to 15.
 TYPED_TEST(ElementPrimitive, MoveEqualsCopyThroughTemporaryBuffer)

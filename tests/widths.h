@@ -32,8 +32,8 @@ struct Wide32Copy : CheckedCopyOf<uint32_t, MAX_MEM_ELEMS32, memcpy32_s> {
 
 using CheckedCopies = ::testing::Types<ByteCopy, Wide16Copy, Wide32Copy>;
 
-// Names each typed-test instantiation after the function it tests.
-struct CopyName {
+// Names each typed-test instantiation after its type's `name`.
+struct NamedType {
     template <typename W>
     static std::string GetName(int)
     {
