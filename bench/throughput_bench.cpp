@@ -122,33 +122,31 @@ constexpr Entry kFills[] = {
     {"memset", op_memset, true},
 };
 
-void register_all()
+// Registers group/name/layout/size for every entry and layout; element-wide entries skip the
+// misaligned layouts.
+template <size_t N, size_t M>
+void register_group(const char *group, const Entry (&entries)[N], const Layout (&layouts)[M])
 {
-    for (const Entry &e : kCopies)
-        for (Layout l : {aligned, backward, mis11, mis12}) {
+    for (const Entry &e : entries)
+        for (Layout l : layouts) {
             if (!e.byte_granular && (l == mis11 || l == mis12))
                 continue;
-            const std::string name = std::string("copy/") + e.name + "/" + kLayoutNames[l];
-            benchmark::RegisterBenchmark(name.c_str(), run, e.op, l)
-                ->RangeMultiplier(4)
-                ->Range(16, kMaxBytes);
-        }
-    for (const Entry &e : kFills)
-        for (Layout l : {aligned, mis11}) {
-            if (!e.byte_granular && l == mis11)
-                continue;
-            const std::string name = std::string("fill/") + e.name + "/" + kLayoutNames[l];
+            const std::string name = std::string(group) + "/" + e.name + "/" + kLayoutNames[l];
             benchmark::RegisterBenchmark(name.c_str(), run, e.op, l)
                 ->RangeMultiplier(4)
                 ->Range(16, kMaxBytes);
         }
 }
 
+constexpr Layout kCopyLayouts[] = {aligned, backward, mis11, mis12};
+constexpr Layout kFillLayouts[] = {aligned, mis11};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    register_all();
+    register_group("copy", kCopies, kCopyLayouts);
+    register_group("fill", kFills, kFillLayouts);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -47,15 +47,18 @@ typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
 /* Checked copies. dmax is the capacity of dest and smax the amount to copy, in the function's
  * unit (bytes, 16-bit or 32-bit elements). */
 CHECKED_MEM_API errno_t memcpy_s(void *dest, rsize_t dmax, const void *src, rsize_t smax);
-CHECKED_MEM_API errno_t memcpy16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src, rsize_t smax);
-CHECKED_MEM_API errno_t memcpy32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src, rsize_t smax);
+CHECKED_MEM_API errno_t memcpy16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src,
+                                   rsize_t smax);
+CHECKED_MEM_API errno_t memcpy32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src,
+                                   rsize_t smax);
 
 /* Constraint handler registry. The slot is process-wide and empty at start.
  * set_mem_constraint_handler_s installs handler (ignore_handler_s when handler is null) and
  * returns what the slot held before: null if nothing was ever installed. */
 CHECKED_MEM_API constraint_handler_t set_mem_constraint_handler_s(constraint_handler_t handler);
 /* Calls the installed handler with its arguments unchanged, or ignore_handler_s if none is. */
-CHECKED_MEM_API void invoke_safe_mem_constraint_handler(const char *msg, void *ptr, errno_t error);
+CHECKED_MEM_API void invoke_safe_mem_constraint_handler(const char *msg, void *ptr,
+                                                        errno_t error);
 /* The handler that does nothing. */
 CHECKED_MEM_API void ignore_handler_s(const char *msg, void *ptr, errno_t error);
 
