@@ -15,7 +15,7 @@ set(abort_handler_calls)
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ ]+\\.o):$")
     set(module ${CMAKE_MATCH_1})
-  elseif(line MATCHES "^ +[Uw] ([^ @]+)(@.*)?$")
+  elseif(line MATCHES "^ +U ([^ @]+)(@.*)?$")
     set(sym ${CMAKE_MATCH_1})
     if(sym MATCHES "^(_GLOBAL_OFFSET_TABLE_|__cpu_features2|__cpu_indicator_init|__cpu_model|__(asan|ubsan|tsan|sanitizer|sancov)_.*)$"
        OR defined MATCHES " [TtWi] ${sym}\n")
