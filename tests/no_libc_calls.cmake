@@ -10,7 +10,7 @@ set(foreign)
 foreach(line IN LISTS lines)
   if(line MATCHES "^ +U ([^ ]+)$")
     set(sym ${CMAKE_MATCH_1})
-    if(NOT sym MATCHES "^(_GLOBAL_OFFSET_TABLE_|__cpu_features2|__cpu_indicator_init|__cpu_model|__(asan|ubsan|sanitizer|sancov)_.*)$"
+    if(NOT sym MATCHES "^(_GLOBAL_OFFSET_TABLE_|__cpu_features2|__cpu_indicator_init|__cpu_model|__(asan|tsan|ubsan|sanitizer|sancov)_.*)$"
        AND NOT defined MATCHES " [TtWi] ${sym}\n")
       list(APPEND foreign ${sym})
     endif()
