@@ -71,8 +71,8 @@ const Breach kBreaches[kThreads] = {
 constexpr int kRounds = 2000;
 
 // Installs its handler and breaks its rule kRounds times; returns what went wrong, if anything.
-// Nothing in the loop allocates or touches an atomic: with either, ThreadSanitizer can miss a
-// race on the slot.
+// Besides the calls under test, nothing in the loop allocates or touches an atomic: with either,
+// ThreadSanitizer can miss a race on the slot.
 std::string run_thread(int t, std::latch &start)
 {
     const Breach &b = kBreaches[t];
