@@ -18,15 +18,16 @@ inline double seconds_per_call(clock_t start, clock_t end, uint32_t count)
     return static_cast<double>(ticks) / 1000000.0;
 }
 
-// Reads the clock, makes `count` calls of copy() in a loop that holds nothing else, reads the
-// clock again, and returns the seconds per call.
-template <typename Copy>
+// Reads Env::clock(), makes `count` calls of copy() in a loop that holds nothing else, reads
+// the clock again, and returns the seconds per call. The programs' Env reads the C library's
+// clock(); the tests' Env a scripted one.
+template <typename Env, typename Copy>
 inline double time_calls(uint32_t count, Copy copy)
 {
-    const clock_t start = clock();
+    const clock_t start = Env::clock();
     for (uint32_t i = 0; i < count; ++i)
         copy();
-    const clock_t end = clock();
+    const clock_t end = Env::clock();
     return seconds_per_call(start, end, count);
 }
 

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -40,169 +41,153 @@ public:
 const auto *const level_check = ::testing::AddGlobalTestEnvironment(new LevelCheck);
 #endif
 
-constexpr size_t kArena = 96;
-constexpr size_t kMaxOffset = 24;
-constexpr size_t kMaxLen = 48;
+// A move primitive and a fill primitive under test, one traits type each. The byte primitives
+// are rows of the same tables as the element primitives.
+template <typename E, auto Move>
+struct MoveOf {
+    using Elem = E;
+    static void move(Elem *d, const Elem *s, uint32_t n) { Move(d, s, n); }
+};
+template <typename E, auto Set>
+struct FillOf {
+    using Elem = E;
+    static void set(Elem *d, uint32_t n, Elem v) { Set(d, n, v); }
+};
 
-// A word-aligned arena with distinct non-zero bytes.
-struct ByteArena {
-    alignas(16) uint8_t bytes[kArena];
-    ByteArena()
+struct MoveBytes : MoveOf<uint8_t, mem_prim_move> {
+    static constexpr const char *name = "mem_prim_move";
+};
+struct Move8 : MoveOf<uint8_t, mem_prim_move8> {
+    static constexpr const char *name = "mem_prim_move8";
+};
+struct Move16 : MoveOf<uint16_t, mem_prim_move16> {
+    static constexpr const char *name = "mem_prim_move16";
+};
+struct Move32 : MoveOf<uint32_t, mem_prim_move32> {
+    static constexpr const char *name = "mem_prim_move32";
+};
+struct SetBytes : FillOf<uint8_t, mem_prim_set> {
+    static constexpr const char *name = "mem_prim_set";
+};
+struct Set16 : FillOf<uint16_t, mem_prim_set16> {
+    static constexpr const char *name = "mem_prim_set16";
+};
+struct Set32 : FillOf<uint32_t, mem_prim_set32> {
+    static constexpr const char *name = "mem_prim_set32";
+};
+
+template <typename P>
+class MovePrimitive : public ::testing::Test {};
+template <typename P>
+class FillPrimitive : public ::testing::Test {};
+
+using Moves = ::testing::Types<MoveBytes, Move8, Move16, Move32>;
+using Fills = ::testing::Types<SetBytes, Set16, Set32>;
+TYPED_TEST_SUITE(MovePrimitive, Moves, NamedType);
+TYPED_TEST_SUITE(FillPrimitive, Fills, NamedType);
+
+// Offsets 0 to 23 reach every alignment residue of dest, src and their ends, for bytes also
+// within a vector register; lengths up to 48 cover no word or block, one and several, each with
+// every remainder up to 15.
+constexpr size_t kMaxOffset = 24;
+constexpr size_t kMaxMoveLen = 48;
+constexpr size_t kCells = 96;
+constexpr size_t kMaxFillLen = kCells - kMaxOffset;
+
+// An arena aligned beyond any word or vector, with distinct non-zero elements (also as bytes).
+template <typename Elem>
+struct Arena {
+    alignas(64) std::array<Elem, kCells> cells;
+    Arena()
     {
-        for (size_t i = 0; i < kArena; ++i)
-            bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+        for (size_t i = 0; i < kCells; ++i)
+            cells[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
     }
 };
 
 std::string where(size_t d, size_t s, size_t len)
 {
     return "dest +" + std::to_string(d) + ", src +" + std::to_string(s) + ", len " +
-           std::to_string(len);
+           std::to_string(len) + " (elements)";
 }
 
-TEST(MemPrimMove, EqualsCopyThroughTemporaryBuffer)
+TYPED_TEST(MovePrimitive, EqualsCopyThroughTemporaryBuffer)
 {
+    using Elem = typename TypeParam::Elem;
     for (size_t d = 0; d < kMaxOffset; ++d)
         for (size_t s = 0; s < kMaxOffset; ++s)
-            for (size_t len = 0; len <= kMaxLen; ++len) {
-                ByteArena actual, expected;
-                uint8_t tmp[kArena];
-                memcpy(tmp, expected.bytes + s, len);
-                memcpy(expected.bytes + d, tmp, len);
-                mem_prim_move(actual.bytes + d, actual.bytes + s, static_cast<uint32_t>(len));
-                ASSERT_EQ(0, memcmp(actual.bytes, expected.bytes, kArena)) << where(d, s, len);
+            for (size_t len = 0; len <= kMaxMoveLen; ++len) {
+                Arena<Elem> actual, expected;
+                const std::vector<Elem> tmp(expected.cells.begin() + s,
+                                            expected.cells.begin() + s + len);
+                std::copy(tmp.begin(), tmp.end(), expected.cells.begin() + d);
+                TypeParam::move(actual.cells.data() + d, actual.cells.data() + s,
+                                static_cast<uint32_t>(len));
+                ASSERT_EQ(actual.cells, expected.cells) << where(d, s, len);
             }
 }
 
-TEST(MemPrimSet, EqualsPlainFill)
+// The values' bytes are all equal or all differ, so the comparison of the bytes also shows
+// their order.
+TYPED_TEST(FillPrimitive, EqualsPlainFillInTheValuesByteOrder)
 {
-    for (uint8_t value : {uint8_t{0}, uint8_t{0x5A}, uint8_t{0xFF}})
+    using Elem = typename TypeParam::Elem;
+    for (uint32_t v : {0u, 0x5A5A5A5Au, 0xFFFFFFFFu, 0x12345678u}) {
+        const Elem value = static_cast<Elem>(v);
         for (size_t d = 0; d < kMaxOffset; ++d)
-            for (size_t len = 0; len <= kArena - kMaxOffset; ++len) {
-                ByteArena actual, expected;
+            for (size_t len = 0; len <= kMaxFillLen; ++len) {
+                Arena<Elem> actual, expected;
+                uint8_t *e = reinterpret_cast<uint8_t *>(expected.cells.data() + d);
                 for (size_t i = 0; i < len; ++i)
-                    expected.bytes[d + i] = value;
-                mem_prim_set(actual.bytes + d, static_cast<uint32_t>(len), value);
-                ASSERT_EQ(0, memcmp(actual.bytes, expected.bytes, kArena))
-                    << where(d, 0, len) << ", value " << int(value);
+                    memcpy(e + i * sizeof(Elem), &value, sizeof(Elem));
+                TypeParam::set(actual.cells.data() + d, static_cast<uint32_t>(len), value);
+                ASSERT_EQ(0, memcmp(actual.cells.data(), expected.cells.data(), sizeof actual.cells))
+                    << where(d, 0, len) << ", value 0x" << std::hex << uint32_t{value};
             }
+    }
 }
 
 // Lengths that run the vectorised and unrolled main loops several times, with every residue of
 // their remainders nearby, at overlap distances from one element up, in both directions.
 constexpr size_t kLongLens[] = {255, 256, 257, 511, 512, 513, 1021, 1024, 1027, 4099};
 constexpr long kDistances[] = {-129, -64, -33, -32, -31, -5, -4, -1, 1, 3, 4, 5, 31, 32, 33, 64, 129};
+constexpr size_t kLongBase = 160, kLongCells = 4400;
 
-template <typename Elem, typename Move, typename Set>
-void check_long_runs(Move move, Set set)
+template <typename Elem>
+std::vector<Elem> long_arena()
 {
-    constexpr size_t kBase = 160, kCells = 4400;
-    for (size_t len : kLongLens) {
-        for (long k : kDistances) {
+    std::vector<Elem> a(kLongCells);
+    for (size_t i = 0; i < kLongCells; ++i)
+        a[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
+    return a;
+}
+
+TYPED_TEST(MovePrimitive, LongRunsEqualCopyThroughTemporaryBuffer)
+{
+    using Elem = typename TypeParam::Elem;
+    for (size_t len : kLongLens)
+        for (long k : kDistances)
             for (size_t off : {size_t{0}, size_t{1}, size_t{3}}) {
-                std::vector<Elem> actual(kCells);
-                for (size_t i = 0; i < kCells; ++i)
-                    actual[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
-                std::vector<Elem> expected = actual;
-                const size_t d = kBase + off, s = static_cast<size_t>(static_cast<long>(d) + k);
-                const std::vector<Elem> tmp(expected.begin() + s, expected.begin() + s + len);
-                std::copy(tmp.begin(), tmp.end(), expected.begin() + d);
-                move(actual.data() + d, actual.data() + s, static_cast<uint32_t>(len));
-                ASSERT_EQ(actual, expected) << where(d, s, len) << " (elements)";
-            }
-        }
-        std::vector<Elem> actual(kCells, Elem{1}), expected = actual;
-        std::fill_n(expected.begin() + kBase + 1, len, static_cast<Elem>(0xA5C3E1F7u));
-        set(actual.data() + kBase + 1, static_cast<uint32_t>(len), static_cast<Elem>(0xA5C3E1F7u));
-        ASSERT_EQ(actual, expected) << "fill, len " << len;
-    }
-}
-
-TEST(MemPrimMove, LongRunsEqualCopyThroughTemporaryBuffer)
-{
-    check_long_runs<uint8_t>(
-        [](uint8_t *d, const uint8_t *s, uint32_t n) { mem_prim_move(d, s, n); },
-        [](uint8_t *d, uint32_t n, uint8_t v) { mem_prim_set(d, n, v); });
-}
-
-// The element primitives, one traits type per width.
-template <typename E, auto Move, auto Set>
-struct ElementPrims {
-    using Elem = E;
-    static void move(Elem *d, const Elem *s, uint32_t n) { Move(d, s, n); }
-    static void set(Elem *d, uint32_t n, Elem v) { Set(d, n, v); }
-};
-
-// mem_prim_move8 has no fill of its own; the byte fill stands in for it so that every width
-// runs the same tests.
-void set8(uint8_t *d, uint32_t n, uint8_t v)
-{
-    mem_prim_set(d, n, v);
-}
-
-struct Move8 : ElementPrims<uint8_t, mem_prim_move8, set8> {
-    static constexpr const char *name = "width8";
-};
-struct Move16 : ElementPrims<uint16_t, mem_prim_move16, mem_prim_set16> {
-    static constexpr const char *name = "width16";
-};
-struct Move32 : ElementPrims<uint32_t, mem_prim_move32, mem_prim_set32> {
-    static constexpr const char *name = "width32";
-};
-
-template <typename P>
-class ElementPrimitive : public ::testing::Test {
-protected:
-    using Elem = typename P::Elem;
-    static constexpr size_t kCells = 80;
-
-    static std::vector<Elem> arena()
-    {
-        std::vector<Elem> a(kCells);
-        for (size_t i = 0; i < kCells; ++i)
-            a[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
-        return a;
-    }
-};
-
-using ElementPrimitives = ::testing::Types<Move8, Move16, Move32>;
-TYPED_TEST_SUITE(ElementPrimitive, ElementPrimitives, NamedType);
-
-// Lengths up to 40 cover no block, one block and two, each with every remainder 0 to 15.
-TYPED_TEST(ElementPrimitive, MoveEqualsCopyThroughTemporaryBuffer)
-{
-    using Elem = typename TestFixture::Elem;
-    for (size_t d = 0; d < 20; ++d)
-        for (size_t s = 0; s < 20; ++s)
-            for (size_t len = 0; len <= 40; ++len) {
-                std::vector<Elem> actual = this->arena(), expected = actual;
+                std::vector<Elem> actual = long_arena<Elem>(), expected = actual;
+                const size_t d = kLongBase + off;
+                const size_t s = static_cast<size_t>(static_cast<long>(d) + k);
                 const std::vector<Elem> tmp(expected.begin() + s, expected.begin() + s + len);
                 std::copy(tmp.begin(), tmp.end(), expected.begin() + d);
                 TypeParam::move(actual.data() + d, actual.data() + s, static_cast<uint32_t>(len));
-                ASSERT_EQ(actual, expected) << where(d, s, len) << " (elements)";
+                ASSERT_EQ(actual, expected) << where(d, s, len);
             }
 }
 
-TYPED_TEST(ElementPrimitive, LongRunsEqualReference)
+TYPED_TEST(FillPrimitive, LongRunsEqualPlainFill)
 {
-    check_long_runs<typename TestFixture::Elem>(TypeParam::move, TypeParam::set);
-}
-
-// The value's bytes all differ, so the comparison of the bytes also shows their order.
-TYPED_TEST(ElementPrimitive, FillEqualsPlainFillInTheValuesByteOrder)
-{
-    using Elem = typename TestFixture::Elem;
-    const Elem value = static_cast<Elem>(0x12345678u);
-    for (size_t d = 0; d < 20; ++d)
-        for (size_t len = 0; len <= 40; ++len) {
-            std::vector<Elem> actual = this->arena(), expected = actual;
-            uint8_t *e = reinterpret_cast<uint8_t *>(expected.data() + d);
-            for (size_t i = 0; i < len; ++i)
-                memcpy(e + i * sizeof(Elem), &value, sizeof(Elem));
-            TypeParam::set(actual.data() + d, static_cast<uint32_t>(len), value);
-            ASSERT_EQ(0, memcmp(actual.data(), expected.data(), this->kCells * sizeof(Elem)))
-                << where(d, 0, len) << " (elements)";
-        }
+    using Elem = typename TypeParam::Elem;
+    const Elem value = static_cast<Elem>(0xA5C3E1F7u);
+    for (size_t len : kLongLens) {
+        std::vector<Elem> actual(kLongCells, Elem{1}), expected = actual;
+        std::fill_n(expected.begin() + kLongBase + 1, len, value);
+        TypeParam::set(actual.data() + kLongBase + 1, static_cast<uint32_t>(len), value);
+        ASSERT_EQ(actual, expected) << "len " << len;
+    }
 }
 
 } // namespace

@@ -1,0 +1,113 @@
+// Several threads install handlers and break rules at the same time. A handler runs on the
+// thread whose call broke the rule and records into that thread's own state, so each thread
+// sees exactly the call its own rule made, whichever installed handler the slot held then:
+// the outcome does not depend on the interleaving. A slot that is not atomic is a data race
+// here, which the ThreadSanitizer build reports.
+
+#include <checked_mem/checked_mem.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <iterator>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The calling thread's handler calls, recorded without allocating (see run_thread).
+thread_local int calls = 0;
+thread_local const char *last_msg = nullptr;
+thread_local void *last_ptr = nullptr;
+thread_local errno_t last_error = 0;
+
+template <int>
+void recording_handler(const char *msg, void *ptr, errno_t error)
+{
+    ++calls;
+    last_msg = msg;
+    last_ptr = ptr;
+    last_error = error;
+}
+
+// One handler per thread, all different.
+constexpr constraint_handler_t kHandlers[] = {recording_handler<0>, recording_handler<1>,
+                                              recording_handler<2>, recording_handler<3>,
+                                              recording_handler<4>, recording_handler<5>};
+constexpr int kThreads = static_cast<int>(std::size(kHandlers));
+
+bool installed(constraint_handler_t h)
+{
+    return std::find(std::begin(kHandlers), std::end(kHandlers), h) != std::end(kHandlers);
+}
+
+// Each thread's own destination buffers.
+thread_local uint8_t bytes[64];
+thread_local uint16_t halves[32];
+thread_local uint32_t words[16];
+
+// One broken rule per thread; message and status together name the thread.
+struct Breach {
+    const char *msg;
+    errno_t status;
+    errno_t (*call)();
+};
+
+const Breach kBreaches[kThreads] = {
+    {"memcpy_s: src is NULL", MEM_ENULLPTR, [] { return memcpy_s(bytes, 64, nullptr, 4); }},
+    {"memcpy_s: smax exceeds dmax", MEM_EBOUNDS, [] { return memcpy_s(bytes, 8, bytes + 32, 9); }},
+    {"memcpy16_s: dmax is 0", MEM_EZEROLEN, [] { return memcpy16_s(halves, 0, halves + 16, 4); }},
+    {"memcpy16_s: overlap undefined", MEM_EOVERLAP,
+     [] { return memcpy16_s(halves, 16, halves + 1, 4); }},
+    {"memcpy32_s: dest is NULL", MEM_ENULLPTR, [] { return memcpy32_s(nullptr, 8, words, 4); }},
+    {"memcpy32_s: dmax exceeds max", MEM_EBOUNDS,
+     [] { return memcpy32_s(words, MAX_MEM_ELEMS32 + 1, words + 8, 4); }},
+};
+
+constexpr int kRounds = 2000;
+
+// Installs its handler and breaks its rule kRounds times; returns what went wrong, if anything.
+// Besides the calls under test, nothing in the loop allocates or touches an atomic: with either,
+// ThreadSanitizer can miss a race on the slot.
+std::string run_thread(int t, std::latch &start)
+{
+    const Breach &b = kBreaches[t];
+    start.arrive_and_wait();
+    for (int round = 0; round < kRounds; ++round) {
+        const constraint_handler_t previous = set_mem_constraint_handler_s(kHandlers[t]);
+        if (previous != nullptr && !installed(previous))
+            return "the slot held a handler nobody installed";
+        calls = 0;
+        const errno_t status = b.call();
+        if (status != b.status)
+            return b.msg + std::string(": status ") + std::to_string(status);
+        if (calls != 1)
+            return b.msg + std::string(": ") + std::to_string(calls) + " handler calls";
+        if (strcmp(last_msg, b.msg) != 0 || last_error != b.status || last_ptr != nullptr)
+            return b.msg + std::string(": the handler got \"") + last_msg + "\", " +
+                   std::to_string(last_error);
+    }
+    return {};
+}
+
+TEST(RegistryThreads, EachThreadGetsItsOwnCallWhileOthersInstallHandlers)
+{
+    std::latch start(kThreads);
+    std::vector<std::string> problems(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &start, &problems] { problems[t] = run_thread(t, start); });
+    for (std::thread &th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(problems[t], "") << "thread " << t;
+
+    // The slot holds the handler of whichever thread installed last.
+    EXPECT_TRUE(installed(set_mem_constraint_handler_s(nullptr)));
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Runs bench/throughput_report.py on a throughput_bench JSON file as a user would and checks
+all three of its products: the table it prints, the README table it replaces between the
+markers (and nothing else), and the SVG plot.
+
+    throughput_report_test.py REPORT_SCRIPT BENCH_JSON SCRATCH_DIR
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+BEGIN, END = "<!-- throughput table: begin -->", "<!-- throughput table: end -->"
+
+
+def fail(msg):
+    sys.exit("throughput_report_test: " + msg)
+
+
+def size_labels(bench_json):
+    """The table's row labels for the sizes in the run, smallest first."""
+    with open(bench_json) as f:
+        names = [b["name"] for b in json.load(f)["benchmarks"]]
+    sizes = sorted({int(m.group(1)) for n in names if (m := re.search(r"/([0-9]+)$", n))})
+    if not sizes:
+        fail("no sizes in " + bench_json)
+    return [f"{n >> 20} MiB" if n >= 1 << 20 else f"{n >> 10} KiB" if n >= 1 << 10 else f"{n} B"
+            for n in sizes]
+
+
+def check_table(md, labels):
+    lines = md.strip().splitlines()
+    if len(lines) != 2 + len(labels):
+        fail(f"expected a heading, a rule and {len(labels)} rows, got:\n{md}")
+    heading = [c.strip() for c in lines[0].strip("|").split("|")]
+    if heading[0] != "size" or len(heading) < 2:
+        fail("bad heading: " + lines[0])
+    for line, label in zip(lines[2:], labels):
+        cells = [c.strip() for c in line.strip("|").split("|")]
+        if cells[0] != label or len(cells) != len(heading):
+            fail(f"row for {label} has the wrong shape: {line}")
+        for name, cell in zip(heading[1:], cells[1:]):
+            if not re.fullmatch(r"[0-9]+\.[0-9]{2}", cell) or float(cell) <= 0:
+                fail(f"{label}, {name}: no ratio in '{cell}'")
+
+
+def main():
+    script, bench_json, scratch = sys.argv[1:4]
+    os.makedirs(scratch, exist_ok=True)
+    readme = os.path.join(scratch, "README.md")
+    plot = os.path.join(scratch, "throughput.svg")
+    before, after = "# Title\n\ntext before\n", "\ntext after\n"
+    with open(readme, "w") as f:
+        f.write(before + BEGIN + "\nold table\n" + END + after)
+
+    run = subprocess.run([sys.executable, script, bench_json, "--readme", readme, "--svg", plot],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        fail(f"exit status {run.returncode}\n{run.stdout}{run.stderr}")
+    labels = size_labels(bench_json)
+    check_table(run.stdout, labels)
+
+    with open(readme) as f:
+        text = f.read()
+    expected = before + BEGIN + "\n" + run.stdout.strip() + "\n" + END + after
+    if text != expected:
+        fail("the README copy should hold the printed table between the markers, rest intact:\n"
+             + text)
+
+    root = ET.parse(plot).getroot()
+    if not root.tag.endswith("svg"):
+        fail("the plot is not an SVG document")
+    lines = [e for e in root.iter() if e.tag.endswith("polyline")]
+    if not lines:
+        fail("the plot has no data series")
+    for e in lines:
+        points = e.get("points", "").split()
+        if len(points) != len(labels):
+            fail(f"a series has {len(points)} points, expected one per size: {e.attrib}")
+        for p in points:
+            x, y = (float(v) for v in p.split(","))
+            if not (0 <= x <= float(root.get("width")) and 0 <= y <= float(root.get("height"))):
+                fail(f"point {p} lies outside the plot")
+    print(f"report ok: {len(labels)} rows, {len(lines)} series")
+
+
+if __name__ == "__main__":
+    main()
