@@ -28,6 +28,21 @@
 #define CHECKED_MEM_NORETURN
 #endif
 
+/* What a checked function accesses, for GCC's diagnostics (-Wstringop-overflow,
+ * -Wstringop-overread): dest is written within its capacity of dmax elements, src is read for
+ * smax elements. Nothing here says a pointer is non-null, so a compiler never assumes it: a null
+ * pointer is a rule the functions report. Other compilers see plain declarations. */
+#if defined(__has_attribute)
+#if __has_attribute(access)
+#define CHECKED_MEM_ACCESS_COPY __attribute__((access(write_only, 1, 2), access(read_only, 3, 4)))
+#define CHECKED_MEM_ACCESS_FILL __attribute__((access(write_only, 1, 2)))
+#endif
+#endif
+#ifndef CHECKED_MEM_ACCESS_COPY
+#define CHECKED_MEM_ACCESS_COPY
+#define CHECKED_MEM_ACCESS_FILL
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -53,27 +68,32 @@ typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
 
 /* Checked copies. dmax is the capacity of dest and smax the amount to copy, in the function's
  * unit (bytes, 16-bit or 32-bit elements). */
-CHECKED_MEM_API errno_t memcpy_s(void *dest, rsize_t dmax, const void *src, rsize_t smax);
-CHECKED_MEM_API errno_t memcpy16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src,
-                                   rsize_t smax);
-CHECKED_MEM_API errno_t memcpy32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src,
-                                   rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy_s(void *dest, rsize_t dmax,
+                                                         const void *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy16_s(uint16_t *dest, rsize_t dmax,
+                                                           const uint16_t *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy32_s(uint32_t *dest, rsize_t dmax,
+                                                           const uint32_t *src, rsize_t smax);
 
 /* Checked moves: the rules of the copies without the overlap rule. Overlapping ranges, in either
  * direction, are moved as if through a temporary buffer. */
-CHECKED_MEM_API errno_t memmove_s(void *dest, rsize_t dmax, const void *src, rsize_t smax);
-CHECKED_MEM_API errno_t memmove16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src,
-                                    rsize_t smax);
-CHECKED_MEM_API errno_t memmove32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src,
-                                    rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove_s(void *dest, rsize_t dmax,
+                                                          const void *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove16_s(uint16_t *dest, rsize_t dmax,
+                                                            const uint16_t *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove32_s(uint32_t *dest, rsize_t dmax,
+                                                            const uint32_t *src, rsize_t smax);
 
 /* Checked fills: set n of the dmax elements of dest to value (memset_s stores value as unsigned
  * char). A null dest or a dmax above the limit is refused untouched; n above dmax sets all dmax
  * elements to value, then reports. n of 0 is a valid call that writes nothing. The stores are
  * never removed by the compiler, even when dest is dead afterwards, so they wipe secrets. */
-CHECKED_MEM_API errno_t memset_s(void *dest, rsize_t dmax, int value, rsize_t n);
-CHECKED_MEM_API errno_t memset16_s(uint16_t *dest, rsize_t dmax, uint16_t value, rsize_t n);
-CHECKED_MEM_API errno_t memset32_s(uint32_t *dest, rsize_t dmax, uint32_t value, rsize_t n);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset_s(void *dest, rsize_t dmax, int value,
+                                                         rsize_t n);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset16_s(uint16_t *dest, rsize_t dmax,
+                                                           uint16_t value, rsize_t n);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset32_s(uint32_t *dest, rsize_t dmax,
+                                                           uint32_t value, rsize_t n);
 
 /* Constraint handler registry. The slot is process-wide and empty at start.
  * set_mem_constraint_handler_s installs handler (ignore_handler_s when handler is null) and
