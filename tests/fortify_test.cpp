@@ -3,6 +3,8 @@
 // rule; the real object is cleared (a fill: filled), never more, before the handler runs. With
 // dmax within the object every call behaves as the plain one.
 
+#include "fortify_arena.h"
+
 #include <checked_mem/checked_mem.h>
 
 #include <gtest/gtest.h>
@@ -27,18 +29,12 @@ rsize_t at_run_time(rsize_t n)
     return v;
 }
 
-// An allocator the compiler trusts for the object's size (alloc_size) but cannot see into: it
-// hands out the start of a larger arena, so that the bytes right after the object can be
-// checked. Reset before each use.
-constexpr size_t kArena = 256;
-alignas(16) uint8_t arena[kArena];
-constexpr uint8_t kUntouched = 0xEE;
-
-__attribute__((noinline, malloc, alloc_size(1))) void *arena_alloc(size_t)
-{
-    memset(arena, kUntouched, sizeof arena);
-    return arena;
-}
+// Objects from fortify_arena_alloc have the size the test asks for; the arena behind them
+// holds every dmax below, so that a refusal that fails to happen shows as a wrong result, not
+// as an overrun.
+uint8_t *const arena = fortify_arena;
+constexpr size_t kArena = kFortifyArena;
+constexpr uint8_t kUntouched = kFortifyUntouched;
 
 struct HandlerCall {
     std::string msg;
@@ -53,8 +49,9 @@ void record(const char *msg, void *ptr, errno_t error)
     calls.push_back({msg, ptr, error, std::vector<uint8_t>(arena, arena + kArena)});
 }
 
-// One traits type per checked function: `call` is a direct (so fortified) call of it. Copies
-// and moves read from `src`; fills write `value`.
+// One traits type per checked function: `call` is a direct (so fortified) call of it, always
+// inlined so that it sits where the object is allocated, whatever an instrumented build does to
+// inlining. Copies and moves read from `src`; fills write `value`.
 template <typename E, bool IsFill>
 struct Fn {
     using Elem = E;
@@ -63,7 +60,8 @@ struct Fn {
 #define CHECKED_MEM_COPY_TRAITS(type, fn, E)                                                     \
     struct type : Fn<E, false> {                                                                 \
         static constexpr const char *name = #fn;                                                 \
-        static errno_t call(E *d, rsize_t dmax, const E *s, rsize_t n, E)                        \
+        __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *s,       \
+                                                           rsize_t n, E)                         \
         {                                                                                        \
             return fn(d, dmax, s, n);                                                            \
         }                                                                                        \
@@ -71,7 +69,8 @@ struct Fn {
 #define CHECKED_MEM_FILL_TRAITS(type, fn, E)                                                     \
     struct type : Fn<E, true> {                                                                  \
         static constexpr const char *name = #fn;                                                 \
-        static errno_t call(E *d, rsize_t dmax, const E *, rsize_t n, E value)                   \
+        __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *,        \
+                                                           rsize_t n, E value)                   \
         {                                                                                        \
             return fn(d, dmax, value, n);                                                        \
         }                                                                                        \
@@ -149,12 +148,12 @@ TYPED_TEST(Fortified, RefusesDmaxBeyondAnObjectOfRunTimeSize)
     using Elem = typename TestFixture::Elem;
     for (size_t bytes : {size_t{3}, size_t{19}, size_t{131}}) {
         const size_t elems = bytes / sizeof(Elem);
-        for (rsize_t dmax : {rsize_t{elems + 1}, rsize_t{elems + 1000}, kMaxRsize}) {
+        for (rsize_t dmax : {rsize_t{elems + 1}, rsize_t{elems + 100}, kMaxRsize}) {
             for (rsize_t n : {rsize_t{1}, rsize_t{0}, dmax}) {
                 SCOPED_TRACE(std::to_string(bytes) + " bytes, dmax " + std::to_string(dmax) +
                              ", n " + std::to_string(n));
                 calls.clear();
-                auto *obj = static_cast<Elem *>(arena_alloc(at_run_time(bytes)));
+                auto *obj = static_cast<Elem *>(fortify_arena_alloc(at_run_time(bytes)));
                 this->expect_refused(TypeParam::call(obj, at_run_time(dmax), this->src,
                                                      at_run_time(n), this->kValue),
                                      bytes);
@@ -176,7 +175,7 @@ TYPED_TEST(Fortified, DmaxWithinTheObjectIsThePlainCall)
     for (rsize_t n : {rsize_t{1}, rsize_t{elems}, rsize_t{elems + 1}}) {
         SCOPED_TRACE(n);
         calls.clear();
-        auto *obj = static_cast<Elem *>(arena_alloc(at_run_time(bytes)));
+        auto *obj = static_cast<Elem *>(fortify_arena_alloc(at_run_time(bytes)));
         const errno_t status = TypeParam::call(obj, elems, this->src, n, this->kValue);
         std::vector<uint8_t> model(kArena, kUntouched);
         for (size_t i = 0; i < std::min<size_t>(n, elems); ++i) {
