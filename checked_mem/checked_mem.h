@@ -28,6 +28,21 @@
 #define CHECKED_MEM_NORETURN
 #endif
 
+/* What a checked function accesses, for GCC's diagnostics (-Wstringop-overflow,
+ * -Wstringop-overread): dest is written within its capacity of dmax elements, src is read for
+ * smax elements. Nothing here says a pointer is non-null, so a compiler never assumes it: a null
+ * pointer is a rule the functions report. Other compilers see plain declarations. */
+#if defined(__has_attribute)
+#if __has_attribute(access)
+#define CHECKED_MEM_ACCESS_COPY __attribute__((access(write_only, 1, 2), access(read_only, 3, 4)))
+#define CHECKED_MEM_ACCESS_FILL __attribute__((access(write_only, 1, 2)))
+#endif
+#endif
+#ifndef CHECKED_MEM_ACCESS_COPY
+#define CHECKED_MEM_ACCESS_COPY
+#define CHECKED_MEM_ACCESS_FILL
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -53,27 +68,32 @@ typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
 
 /* Checked copies. dmax is the capacity of dest and smax the amount to copy, in the function's
  * unit (bytes, 16-bit or 32-bit elements). */
-CHECKED_MEM_API errno_t memcpy_s(void *dest, rsize_t dmax, const void *src, rsize_t smax);
-CHECKED_MEM_API errno_t memcpy16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src,
-                                   rsize_t smax);
-CHECKED_MEM_API errno_t memcpy32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src,
-                                   rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy_s(void *dest, rsize_t dmax,
+                                                         const void *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy16_s(uint16_t *dest, rsize_t dmax,
+                                                           const uint16_t *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy32_s(uint32_t *dest, rsize_t dmax,
+                                                           const uint32_t *src, rsize_t smax);
 
 /* Checked moves: the rules of the copies without the overlap rule. Overlapping ranges, in either
  * direction, are moved as if through a temporary buffer. */
-CHECKED_MEM_API errno_t memmove_s(void *dest, rsize_t dmax, const void *src, rsize_t smax);
-CHECKED_MEM_API errno_t memmove16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src,
-                                    rsize_t smax);
-CHECKED_MEM_API errno_t memmove32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src,
-                                    rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove_s(void *dest, rsize_t dmax,
+                                                          const void *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove16_s(uint16_t *dest, rsize_t dmax,
+                                                            const uint16_t *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove32_s(uint32_t *dest, rsize_t dmax,
+                                                            const uint32_t *src, rsize_t smax);
 
 /* Checked fills: set n of the dmax elements of dest to value (memset_s stores value as unsigned
  * char). A null dest or a dmax above the limit is refused untouched; n above dmax sets all dmax
  * elements to value, then reports. n of 0 is a valid call that writes nothing. The stores are
  * never removed by the compiler, even when dest is dead afterwards, so they wipe secrets. */
-CHECKED_MEM_API errno_t memset_s(void *dest, rsize_t dmax, int value, rsize_t n);
-CHECKED_MEM_API errno_t memset16_s(uint16_t *dest, rsize_t dmax, uint16_t value, rsize_t n);
-CHECKED_MEM_API errno_t memset32_s(uint32_t *dest, rsize_t dmax, uint32_t value, rsize_t n);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset_s(void *dest, rsize_t dmax, int value,
+                                                         rsize_t n);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset16_s(uint16_t *dest, rsize_t dmax,
+                                                           uint16_t value, rsize_t n);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset32_s(uint32_t *dest, rsize_t dmax,
+                                                           uint32_t value, rsize_t n);
 
 /* Constraint handler registry. The slot is process-wide and empty at start.
  * set_mem_constraint_handler_s installs handler (ignore_handler_s when handler is null) and
@@ -103,6 +123,133 @@ CHECKED_MEM_API void mem_prim_set32(uint32_t *dest, uint32_t len, uint32_t value
 CHECKED_MEM_API void mem_prim_move8(uint8_t *dest, const uint8_t *src, uint32_t len);
 CHECKED_MEM_API void mem_prim_move16(uint16_t *dest, const uint16_t *src, uint32_t len);
 CHECKED_MEM_API void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32_t len);
+
+/* Fortified mode. A program that defines CHECKED_MEM_FORTIFY (to 1) before it includes this
+ * header, and is compiled with optimisation, calls every checked function through an inline
+ * wrapper that first compares dmax with the size of dest's object as the compiler sees it:
+ * - size unknown, or dmax within it: the plain call (where the size is unknown the comparison
+ *   is folded away, so the call costs nothing extra);
+ * - dmax larger than the object: a broken rule, before all others. The object itself (never
+ *   dmax) is cleared, for a fill set to the value, in whole elements; then the handler gets
+ *   "<function>: dmax exceeds object size" with a null pointer and MEM_EBOUNDS, and that status
+ *   is returned;
+ * - both sizes constants and dmax too large: the build fails with an error naming the function.
+ * Each wrapper is reached through a function-like macro of the function's name, so only calls
+ * are fortified: the library's exported functions are unchanged, and `&memcpy_s` (or
+ * `(memcpy_s)(...)`) still names the exported function. */
+#if defined(CHECKED_MEM_FORTIFY) && CHECKED_MEM_FORTIFY > 0 && defined(__OPTIMIZE__) &&         \
+    defined(__GNUC__)
+
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_dynamic_object_size)
+#define CHECKED_MEM_OBJECT_SIZE(p) __builtin_dynamic_object_size((p), 0)
+#endif
+#endif
+#ifndef CHECKED_MEM_OBJECT_SIZE
+#define CHECKED_MEM_OBJECT_SIZE(p) __builtin_object_size((p), 0)
+#endif
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wgcc-compat" /* diagnose_if below */
+#endif
+
+/* What the object-size builtins answer for an object whose size the compiler does not know. */
+#define CHECKED_MEM_UNKNOWN_SIZE ((__SIZE_TYPE__)-1)
+
+/* Sets the first `count` elements of the real object to value, in lengths the primitives take,
+ * then reports the broken rule. Inlined into the refusing branch, so that where that branch is
+ * folded away no trace of it remains. */
+#define CHECKED_MEM_FORTIFY_REFUSE(T, set)                                                      \
+    static __inline __attribute__((__always_inline__)) errno_t                                  \
+        checked_mem_fortify_refuse_##set(T *dest, __SIZE_TYPE__ count, T value,                 \
+                                         const char *msg)                                       \
+    {                                                                                           \
+        while (count > MAX_MEM_BYTES / sizeof(T)) {                                             \
+            set(dest, MAX_MEM_BYTES / sizeof(T), value);                                        \
+            dest += MAX_MEM_BYTES / sizeof(T);                                                  \
+            count -= MAX_MEM_BYTES / sizeof(T);                                                 \
+        }                                                                                       \
+        set(dest, (uint32_t)count, value);                                                      \
+        invoke_safe_mem_constraint_handler(msg, 0, MEM_EBOUNDS);                                \
+        return MEM_EBOUNDS;                                                                     \
+    }
+CHECKED_MEM_FORTIFY_REFUSE(uint8_t, mem_prim_set)
+CHECKED_MEM_FORTIFY_REFUSE(uint16_t, mem_prim_set16)
+CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
+
+/* Where dmax and the object's size are both constants and dmax is too large, the call does not
+ * compile. GCC keeps the call of an error-attributed function only on a path it cannot remove;
+ * clang checks the condition at the call site. */
+#define CHECKED_MEM_FORTIFY_MESSAGE(fn) #fn ": dmax exceeds the size of dest's object"
+#if defined(__clang__)
+#define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size)
+#define CHECKED_MEM_FORTIFY_DIAGNOSE(fn, T)                                                    \
+    __attribute__((__diagnose_if__(__builtin_object_size(dest, 0) != CHECKED_MEM_UNKNOWN_SIZE && \
+                                       dmax > __builtin_object_size(dest, 0) / sizeof(T),       \
+                                   CHECKED_MEM_FORTIFY_MESSAGE(fn), "error")))
+#else
+#define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size)                                            \
+    if (__builtin_constant_p(dmax) && __builtin_constant_p(size))                               \
+    checked_mem_fortify_constant_error_##fn()
+#define CHECKED_MEM_FORTIFY_DIAGNOSE(fn, T)
+#endif
+
+/* The wrapper of fn, whose elements are of type ST: the parameters and the plain call's
+ * arguments are those of a copy or move, or of a fill; `refusal` clears or fills the object. */
+#define CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, params, refusal, args)                              \
+    extern void checked_mem_fortify_constant_error_##fn(void)                                   \
+        __attribute__((__error__(CHECKED_MEM_FORTIFY_MESSAGE(fn))));                           \
+    static __inline __attribute__((__always_inline__, __artificial__, __unused__)) errno_t      \
+        checked_mem_fortified_##fn params CHECKED_MEM_FORTIFY_DIAGNOSE(fn, ST)                  \
+    {                                                                                           \
+        const __SIZE_TYPE__ size = CHECKED_MEM_OBJECT_SIZE(dest) / sizeof(ST);                  \
+        if (__builtin_expect(CHECKED_MEM_OBJECT_SIZE(dest) != CHECKED_MEM_UNKNOWN_SIZE &&       \
+                                 dmax > size,                                                   \
+                             0)) {                                                              \
+            CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size);                                       \
+            return refusal;                                                                     \
+        }                                                                                       \
+        return (fn)args;                                                                        \
+    }
+#define CHECKED_MEM_FORTIFY_COPY(fn, T, ST, set)                                               \
+    CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, (T * dest, rsize_t dmax, const T *src, rsize_t smax),  \
+                                checked_mem_fortify_refuse_##set(                               \
+                                    (ST *)dest, size, 0, #fn ": dmax exceeds object size"),     \
+                                (dest, dmax, src, smax))
+#define CHECKED_MEM_FORTIFY_FILL(fn, T, VT, ST, set)                                           \
+    CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, (T * dest, rsize_t dmax, VT value, rsize_t n),         \
+                                checked_mem_fortify_refuse_##set(                               \
+                                    (ST *)dest, size, (ST)value,                                \
+                                    #fn ": dmax exceeds object size"),                          \
+                                (dest, dmax, value, n))
+
+CHECKED_MEM_FORTIFY_COPY(memcpy_s, void, uint8_t, mem_prim_set)
+CHECKED_MEM_FORTIFY_COPY(memcpy16_s, uint16_t, uint16_t, mem_prim_set16)
+CHECKED_MEM_FORTIFY_COPY(memcpy32_s, uint32_t, uint32_t, mem_prim_set32)
+CHECKED_MEM_FORTIFY_COPY(memmove_s, void, uint8_t, mem_prim_set)
+CHECKED_MEM_FORTIFY_COPY(memmove16_s, uint16_t, uint16_t, mem_prim_set16)
+CHECKED_MEM_FORTIFY_COPY(memmove32_s, uint32_t, uint32_t, mem_prim_set32)
+CHECKED_MEM_FORTIFY_FILL(memset_s, void, int, uint8_t, mem_prim_set)
+CHECKED_MEM_FORTIFY_FILL(memset16_s, uint16_t, uint16_t, uint16_t, mem_prim_set16)
+CHECKED_MEM_FORTIFY_FILL(memset32_s, uint32_t, uint32_t, uint32_t, mem_prim_set32)
+
+#define memcpy_s(dest, dmax, src, smax) checked_mem_fortified_memcpy_s(dest, dmax, src, smax)
+#define memcpy16_s(dest, dmax, src, smax) checked_mem_fortified_memcpy16_s(dest, dmax, src, smax)
+#define memcpy32_s(dest, dmax, src, smax) checked_mem_fortified_memcpy32_s(dest, dmax, src, smax)
+#define memmove_s(dest, dmax, src, smax) checked_mem_fortified_memmove_s(dest, dmax, src, smax)
+#define memmove16_s(dest, dmax, src, smax)                                                     \
+    checked_mem_fortified_memmove16_s(dest, dmax, src, smax)
+#define memmove32_s(dest, dmax, src, smax)                                                     \
+    checked_mem_fortified_memmove32_s(dest, dmax, src, smax)
+#define memset_s(dest, dmax, value, n) checked_mem_fortified_memset_s(dest, dmax, value, n)
+#define memset16_s(dest, dmax, value, n) checked_mem_fortified_memset16_s(dest, dmax, value, n)
+#define memset32_s(dest, dmax, value, n) checked_mem_fortified_memset32_s(dest, dmax, value, n)
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
+#endif /* CHECKED_MEM_FORTIFY */
 
 #ifdef __cplusplus
 } /* extern "C" */

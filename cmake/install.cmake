@@ -12,7 +12,7 @@ install(TARGETS checked_mem EXPORT checked_mem-targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.h
+install(FILES ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.h ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/checked_mem)
 install(EXPORT checked_mem-targets NAMESPACE checked_mem:: DESTINATION ${CHECKED_MEM_CMAKE_DIR})
 

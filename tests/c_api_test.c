@@ -26,6 +26,22 @@ static void handler(const char *msg, void *ptr, errno_t error)
     snprintf(seen, sizeof seen, "%s", msg);
 }
 
+/* A size the compiler cannot see: breaking a rule on purpose draws no warning from the
+ * declarations' access attributes. */
+static rsize_t unseen(rsize_t n)
+{
+    volatile rsize_t v = n;
+    return v;
+}
+
+/* The declarations never let the compiler assume a pointer is non-null: the null test after a
+ * call with a null dest must survive optimisation. */
+static int __attribute__((noinline)) still_null_after_call(char *dest)
+{
+    (void)memcpy_s(dest, 8, "abc", 4);
+    return dest == NULL;
+}
+
 #define CHECK(cond)                                                                    \
     do {                                                                               \
         if (!(cond)) {                                                                 \
@@ -43,8 +59,10 @@ int main(void)
     CHECK(old == NULL);
     CHECK(memcpy_s(dest, sizeof dest, src, sizeof src) == MEM_OK);
     CHECK(strcmp(dest, "abcdefg") == 0);
-    CHECK(memcpy_s(dest, sizeof dest, src, sizeof dest + 1) == MEM_EBOUNDS);
+    CHECK(memcpy_s(dest, sizeof dest, src, unseen(sizeof dest + 1)) == MEM_EBOUNDS);
     CHECK(strcmp(seen, "memcpy_s: smax exceeds dmax") == 0);
     CHECK(dest[0] == 0 && dest[7] == 0);
+    CHECK(still_null_after_call((char *)unseen(0)));
+    CHECK(strcmp(seen, "memcpy_s: dest is NULL") == 0);
     return failures == 0 ? 0 : 1;
 }

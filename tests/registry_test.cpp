@@ -14,6 +14,10 @@ std::string last_msg;
 void *last_ptr = reinterpret_cast<void *>(1);
 errno_t last_error = 0;
 
+// A null pointer the compiler cannot see: passing it on purpose draws no -Wnonnull from the
+// declarations' access attributes.
+void *const volatile null_pointer = nullptr;
+
 void recording_handler(const char *msg, void *ptr, errno_t error)
 {
     ++calls;
@@ -29,7 +33,7 @@ TEST(Registry, SlotLifecycle)
     // Empty slot: a failure prints nothing and shows only in its status and the clearing.
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(memcpy_s(buf, sizeof buf, nullptr, 4), MEM_ENULLPTR);
+    EXPECT_EQ(memcpy_s(buf, sizeof buf, null_pointer, 4), MEM_ENULLPTR);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     for (unsigned char b : buf)
@@ -53,7 +57,7 @@ TEST(Registry, SlotLifecycle)
 
     // Installing null installs ignore_handler_s; the previous handler is returned.
     EXPECT_EQ(set_mem_constraint_handler_s(nullptr), recording_handler);
-    EXPECT_EQ(memcpy_s(nullptr, 1, buf, 1), MEM_ENULLPTR);
+    EXPECT_EQ(memcpy_s(null_pointer, 1, buf, 1), MEM_ENULLPTR);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(set_mem_constraint_handler_s(recording_handler), ignore_handler_s);
     EXPECT_EQ(set_mem_constraint_handler_s(ignore_handler_s), recording_handler);

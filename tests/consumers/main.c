@@ -15,6 +15,15 @@ static void count(const char *msg, void *ptr, errno_t error)
     ++reports;
 }
 
+/* Rules are broken on purpose below with values the compiler cannot see, so that the header's
+ * access attributes have nothing to warn about. */
+static rsize_t unseen(rsize_t n)
+{
+    volatile rsize_t v = n;
+    return v;
+}
+static const void *volatile unseen_null;
+
 int main(void)
 {
     char bytes[8];
@@ -29,8 +38,8 @@ int main(void)
         memset16_s(halves, 4, 7, 4) != MEM_OK || halves[3] != 7 ||
         memcpy16_s(halves, 4, h, 4) != MEM_OK || halves[3] != 4 ||
         memcpy32_s(words, 4, w, 4) != MEM_OK || words[3] != 8 ||
-        memcpy_s(bytes, sizeof bytes, NULL, 1) != MEM_ENULLPTR || bytes[0] != 0 ||
-        memcpy32_s(words, 4, w, 5) != MEM_EBOUNDS || reports != 2) {
+        memcpy_s(bytes, sizeof bytes, unseen_null, 1) != MEM_ENULLPTR || bytes[0] != 0 ||
+        memcpy32_s(words, 4, w, unseen(5)) != MEM_EBOUNDS || reports != 2) {
         fprintf(stderr, "consumer: unexpected result\n");
         return 1;
     }

@@ -1,0 +1,166 @@
+// checked_mem for C++20: checked copies, moves and fills over spans and contiguous ranges, whose
+// capacities come from the containers themselves, never from a hand-written number.
+//
+// Every function calls the C function of the element's width and returns its status, with the
+// same handler call: elements of 2 or 4 bytes aligned to their size go to memcpy16_s/memcpy32_s
+// (memmove16_s/memmove32_s, memset16_s/memset32_s) with element counts; every other trivially
+// copyable type goes to the byte functions with the counts in bytes. dmax is dest.size() and
+// smax src.size(). Header-only; nothing throws or allocates.
+#ifndef CHECKED_MEM_CHECKED_MEM_HPP
+#define CHECKED_MEM_CHECKED_MEM_HPP
+
+#include <checked_mem/checked_mem.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <ranges>
+#include <span>
+#include <type_traits>
+
+namespace checked_mem {
+
+// What the functions copy, move and fill: any trivially copyable, writable object type.
+template <class T>
+concept element = std::is_trivially_copyable_v<T> && !std::is_const_v<T> && !std::is_volatile_v<T>;
+
+namespace detail {
+
+// The width in bits of the C functions that handle T: 16 or 32 for elements of that size and
+// alignment (the element functions need aligned elements), 8 (the byte functions) otherwise.
+template <class T>
+inline constexpr int width = sizeof(T) == 2 && alignof(T) >= 2   ? 16
+                             : sizeof(T) == 4 && alignof(T) >= 4 ? 32
+                                                                 : 8;
+
+// A count of T in bytes, for the byte functions. A product beyond rsize_t saturates instead of
+// wrapping, so that it stays above the limit and is reported as the broken rule it is.
+template <class T>
+constexpr rsize_t bytes(std::size_t count) noexcept
+{
+    constexpr rsize_t largest = ~rsize_t{0};
+    return count > largest / sizeof(T) ? largest : static_cast<rsize_t>(count) * sizeof(T);
+}
+
+enum class kind { copy, move };
+
+template <kind K, class T>
+errno_t transfer(T *dest, std::size_t dn, const T *src, std::size_t sn) noexcept
+{
+    if constexpr (width<T> == 16) {
+        auto *d = reinterpret_cast<uint16_t *>(dest);
+        auto *s = reinterpret_cast<const uint16_t *>(src);
+        if constexpr (K == kind::copy)
+            return ::memcpy16_s(d, dn, s, sn);
+        else
+            return ::memmove16_s(d, dn, s, sn);
+    } else if constexpr (width<T> == 32) {
+        auto *d = reinterpret_cast<uint32_t *>(dest);
+        auto *s = reinterpret_cast<const uint32_t *>(src);
+        if constexpr (K == kind::copy)
+            return ::memcpy32_s(d, dn, s, sn);
+        else
+            return ::memmove32_s(d, dn, s, sn);
+    } else if constexpr (K == kind::copy) {
+        return ::memcpy_s(dest, bytes<T>(dn), src, bytes<T>(sn));
+    } else {
+        return ::memmove_s(dest, bytes<T>(dn), src, bytes<T>(sn));
+    }
+}
+
+template <std::size_t DE, std::size_t SE>
+inline constexpr bool fits = DE == std::dynamic_extent || SE == std::dynamic_extent || SE <= DE;
+
+// A range that can be a destination: contiguous, sized, of writable elements, and not a
+// temporary container that would die with the call (a span or an lvalue is fine).
+template <class R>
+concept destination = std::ranges::contiguous_range<R> && std::ranges::sized_range<R> &&
+                      std::ranges::borrowed_range<R> && element<std::ranges::range_value_t<R>> &&
+                      !std::is_const_v<std::remove_reference_t<std::ranges::range_reference_t<R>>>;
+
+// A range that can be the source for a destination of T.
+template <class R, class T>
+concept source_of = std::ranges::contiguous_range<R> && std::ranges::sized_range<R> &&
+                    std::same_as<std::remove_cv_t<std::ranges::range_value_t<R>>, T>;
+
+// The span of a range, keeping a static extent where the range has one (arrays, std::array,
+// static spans).
+template <class R>
+constexpr auto span_of(R &&r) noexcept
+{
+    return std::span(std::forward<R>(r));
+}
+template <class T, class R>
+constexpr auto const_span_of(R &&r) noexcept
+{
+    using S = decltype(std::span(std::forward<R>(r)));
+    return std::span<const T, S::extent>(std::forward<R>(r));
+}
+
+} // namespace detail
+
+// Copies src into dest: memcpy_s (or memcpy16_s, memcpy32_s) with dmax dest.size() and smax
+// src.size(), in elements or bytes as the width requires. Overlapping ranges are refused.
+// Static extents where src cannot fit dest do not compile.
+template <element T, std::size_t DE, std::size_t SE>
+[[nodiscard]] errno_t copy(std::span<T, DE> dest, std::span<const T, SE> src) noexcept
+{
+    static_assert(detail::fits<DE, SE>, "checked_mem::copy: the source cannot fit the destination");
+    return detail::transfer<detail::kind::copy>(dest.data(), dest.size(), src.data(), src.size());
+}
+
+// As copy, through memmove_s (memmove16_s, memmove32_s): overlapping ranges are moved exactly.
+template <element T, std::size_t DE, std::size_t SE>
+[[nodiscard]] errno_t move(std::span<T, DE> dest, std::span<const T, SE> src) noexcept
+{
+    static_assert(detail::fits<DE, SE>, "checked_mem::move: the source cannot fit the destination");
+    return detail::transfer<detail::kind::move>(dest.data(), dest.size(), src.data(), src.size());
+}
+
+// Sets every element of dest to value: memset_s (or memset16_s, memset32_s) with dmax and n both
+// dest.size(). There is a checked fill for 1-byte elements and for 2- and 4-byte elements
+// aligned to their size only; other element types do not compile.
+template <element T, std::size_t DE>
+[[nodiscard]] errno_t fill(std::span<T, DE> dest, std::type_identity_t<T> value) noexcept
+{
+    static_assert(sizeof(T) == 1 || detail::width<T> != 8,
+                  "checked_mem::fill: elements must be 1 byte, or 2 or 4 bytes aligned to their "
+                  "size");
+    if constexpr (sizeof(T) == 1)
+        return ::memset_s(dest.data(), dest.size(), std::bit_cast<unsigned char>(value),
+                          dest.size());
+    else if constexpr (detail::width<T> == 16)
+        return ::memset16_s(reinterpret_cast<uint16_t *>(dest.data()), dest.size(),
+                            std::bit_cast<uint16_t>(value), dest.size());
+    else
+        return ::memset32_s(reinterpret_cast<uint32_t *>(dest.data()), dest.size(),
+                            std::bit_cast<uint32_t>(value), dest.size());
+}
+
+// The same for arrays, std::array, std::vector and any other contiguous sized range, so that no
+// caller spells a span: checked_mem::copy(dest_array, src_vector).
+template <detail::destination D, detail::source_of<std::ranges::range_value_t<D>> S>
+[[nodiscard]] errno_t copy(D &&dest, S &&src) noexcept
+{
+    using T = std::ranges::range_value_t<D>;
+    return checked_mem::copy(detail::span_of(std::forward<D>(dest)),
+                             detail::const_span_of<T>(std::forward<S>(src)));
+}
+
+template <detail::destination D, detail::source_of<std::ranges::range_value_t<D>> S>
+[[nodiscard]] errno_t move(D &&dest, S &&src) noexcept
+{
+    using T = std::ranges::range_value_t<D>;
+    return checked_mem::move(detail::span_of(std::forward<D>(dest)),
+                             detail::const_span_of<T>(std::forward<S>(src)));
+}
+
+template <detail::destination D>
+[[nodiscard]] errno_t fill(D &&dest, std::ranges::range_value_t<D> value) noexcept
+{
+    return checked_mem::fill(detail::span_of(std::forward<D>(dest)), value);
+}
+
+} // namespace checked_mem
+
+#endif // CHECKED_MEM_CHECKED_MEM_HPP

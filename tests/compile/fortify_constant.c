@@ -1,0 +1,51 @@
+/* In fortified mode, a constant dmax beyond a destination of constant size does not compile; the
+ * error names the function. With the right dmax the same call compiles cleanly. Valid C11 and
+ * C++20; the function is chosen with -DCASE_<name>. */
+#define CHECKED_MEM_FORTIFY 1
+#include <checked_mem/checked_mem.h>
+
+#include <stdint.h>
+
+#ifdef WRONG
+#define DMAX 9
+#else
+#define DMAX 8
+#endif
+
+extern const char text[16];
+extern const uint16_t halves[16];
+extern const uint32_t words[16];
+void consume(const void *p);
+
+void test_case(void)
+{
+    errno_t r = MEM_OK;
+    char bytes[8];
+    uint16_t h[8];
+    uint32_t w[8];
+#if defined(CASE_memcpy_s)
+    r = memcpy_s(bytes, DMAX, text, 4);
+#elif defined(CASE_memcpy16_s)
+    r = memcpy16_s(h, DMAX, halves, 4);
+#elif defined(CASE_memcpy32_s)
+    r = memcpy32_s(w, DMAX, words, 4);
+#elif defined(CASE_memmove_s)
+    r = memmove_s(bytes, DMAX, text, 4);
+#elif defined(CASE_memmove16_s)
+    r = memmove16_s(h, DMAX, halves, 4);
+#elif defined(CASE_memmove32_s)
+    r = memmove32_s(w, DMAX, words, 4);
+#elif defined(CASE_memset_s)
+    r = memset_s(bytes, DMAX, 0, 8);
+#elif defined(CASE_memset16_s)
+    r = memset16_s(h, DMAX, 0, 8);
+#elif defined(CASE_memset32_s)
+    r = memset32_s(w, DMAX, 0, 8);
+#else
+#error "no case selected"
+#endif
+    consume(bytes);
+    consume(h);
+    consume(w);
+    consume(&r);
+}

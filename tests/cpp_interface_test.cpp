@@ -1,0 +1,237 @@
+// The C++ interface: every container passes its real capacity, elements go to the C function
+// of their width with the sizes it needs, and statuses and handler calls are those of the C
+// functions.
+
+#include <checked_mem/checked_mem.hpp>
+
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+#include <string.h>
+
+#include <array>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Call {
+    std::string msg;
+    errno_t error;
+};
+std::vector<Call> calls;
+void record(const char *msg, void *, errno_t error) { calls.push_back({msg, error}); }
+
+// The message of rule `rule` of function `fn`.
+std::string message(const char *fn, const char *rule)
+{
+    std::string m = fn;
+    m.append(": ").append(rule);
+    return m;
+}
+
+// A count the compiler cannot see: the spans below that claim more than their buffers hold
+// draw no warning from the access attributes.
+size_t unseen(size_t n)
+{
+    volatile size_t v = n;
+    return v;
+}
+
+class CppInterface : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        calls.clear();
+        previous_ = set_mem_constraint_handler_s(record);
+    }
+    void TearDown() override { set_mem_constraint_handler_s(previous_); }
+    // The single handler call of the last failure.
+    static std::string reported()
+    {
+        return calls.size() == 1 ? calls[0].msg : std::to_string(calls.size()).append(" calls");
+    }
+
+private:
+    constraint_handler_t previous_ = nullptr;
+};
+
+// Element types of every routing: 1 byte, 2 and 4 bytes aligned (the element functions), and
+// 2 bytes unaligned, 3 bytes and 8 bytes (the byte functions, in bytes).
+struct Packed2 {
+    uint8_t b[2];
+    bool operator==(const Packed2 &) const = default;
+};
+struct Three {
+    uint8_t b[3];
+    bool operator==(const Three &) const = default;
+};
+static_assert(alignof(Packed2) == 1);
+
+template <class T>
+T value_of(unsigned i)
+{
+    T v;
+    for (size_t k = 0; k < sizeof v; ++k)
+        reinterpret_cast<uint8_t *>(&v)[k] = static_cast<uint8_t>(i * 7 + k + 1);
+    return v;
+}
+
+template <class T, const char *Copy, const char *Move, rsize_t Unit>
+struct Routing {
+    using Elem = T;
+    static constexpr const char *copy = Copy;
+    static constexpr const char *move = Move;
+    static constexpr rsize_t unit = Unit; // bytes per count unit of the C function
+};
+constexpr char kMemcpy[] = "memcpy_s", kMemmove[] = "memmove_s";
+constexpr char kMemcpy16[] = "memcpy16_s", kMemmove16[] = "memmove16_s";
+constexpr char kMemcpy32[] = "memcpy32_s", kMemmove32[] = "memmove32_s";
+using Routings = ::testing::Types<Routing<uint8_t, kMemcpy, kMemmove, 1>,
+                                  Routing<uint16_t, kMemcpy16, kMemmove16, 2>,
+                                  Routing<char16_t, kMemcpy16, kMemmove16, 2>,
+                                  Routing<uint32_t, kMemcpy32, kMemmove32, 4>,
+                                  Routing<float, kMemcpy32, kMemmove32, 4>,
+                                  Routing<Packed2, kMemcpy, kMemmove, 1>,
+                                  Routing<Three, kMemcpy, kMemmove, 1>,
+                                  Routing<double, kMemcpy, kMemmove, 1>>;
+
+template <class R>
+class Routed : public CppInterface {};
+TYPED_TEST_SUITE(Routed, Routings);
+
+// Success copies src and leaves the rest; each broken rule names the function of the
+// element's width and clears the whole destination, as the C function does.
+TYPED_TEST(Routed, CopyAndMoveUseTheFunctionOfTheWidth)
+{
+    using T = typename TypeParam::Elem;
+    std::vector<T> src(8);
+    for (unsigned i = 0; i < 8; ++i)
+        src[i] = value_of<T>(i);
+    const T keep = value_of<T>(99);
+    for (bool is_move : {false, true}) {
+        SCOPED_TRACE(is_move ? "move" : "copy");
+        const char *fn = is_move ? TypeParam::move : TypeParam::copy;
+        auto run = [&](std::span<T> d, std::span<const T> s) {
+            calls.clear();
+            return is_move ? checked_mem::move(d, s) : checked_mem::copy(d, s);
+        };
+        std::array<T, 6> dest;
+        dest.fill(keep);
+        EXPECT_EQ(run(dest, std::span(src).first(4)), MEM_OK);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(std::equal(src.begin(), src.begin() + 4, dest.begin()));
+        EXPECT_EQ(dest[4], keep);
+
+        EXPECT_EQ(run(dest, src), MEM_EBOUNDS);
+        EXPECT_EQ(this->reported(), message(fn, "smax exceeds dmax"));
+        for (const T &e : dest)
+            EXPECT_EQ(memcmp(&e, std::array<uint8_t, sizeof(T)>{}.data(), sizeof(T)), 0);
+
+        dest.fill(keep);
+        EXPECT_EQ(run(dest, std::span<const T>()), MEM_EZEROLEN); // empty src: smax 0, rule 4
+        EXPECT_EQ(this->reported(), message(fn, "smax is 0"));
+        EXPECT_NE(dest[0], keep);
+    }
+}
+
+// dmax above the function's limit is the broken rule "dmax exceeds max", also where the count
+// in bytes would wrap around 64 bits; nothing is written. (The spans claim more than the
+// buffer holds; the library refuses them before it touches anything.)
+TYPED_TEST(Routed, DmaxAboveTheLimitIsReportedAndNeverWraps)
+{
+    using T = typename TypeParam::Elem;
+    alignas(8) std::array<T, 4> buf{};
+    const T src[1] = {value_of<T>(1)};
+    const rsize_t limit_count = MAX_MEM_BYTES / TypeParam::unit / (sizeof(T) / TypeParam::unit);
+    const size_t wraps = std::numeric_limits<size_t>::max() / sizeof(T) + 1; // * sizeof wraps
+    for (size_t count : {size_t{limit_count + 1}, wraps}) {
+        if (sizeof(T) == 1 && count == wraps)
+            continue; // nothing wraps for bytes
+        SCOPED_TRACE(count);
+        calls.clear();
+        EXPECT_EQ(checked_mem::copy(std::span<T>(buf.data(), unseen(count)), std::span(src)),
+                  MEM_EBOUNDS);
+        EXPECT_EQ(this->reported(), message(TypeParam::copy, "dmax exceeds max"));
+        EXPECT_EQ(buf, (std::array<T, 4>{}));
+    }
+}
+
+// Arrays, std::array, std::vector, static and dynamic spans and other contiguous ranges are
+// taken as they are, each with its own size.
+TEST_F(CppInterface, TakesContainersDirectly)
+{
+    uint32_t c_array[4] = {};
+    std::array<uint32_t, 4> std_array{};
+    std::vector<uint32_t> vector{1, 2, 3};
+    const std::array<uint32_t, 3> source{7, 8, 9};
+    EXPECT_EQ(checked_mem::copy(c_array, vector), MEM_OK);
+    EXPECT_EQ(c_array[2], 3u);
+    EXPECT_EQ(checked_mem::copy(std_array, source), MEM_OK);
+    EXPECT_EQ(checked_mem::copy(vector, source), MEM_OK);
+    EXPECT_EQ(vector, (std::vector<uint32_t>{7, 8, 9}));
+    EXPECT_EQ(checked_mem::copy(std::span(std_array).subspan(1), c_array), MEM_EBOUNDS);
+    EXPECT_EQ(reported(), "memcpy32_s: smax exceeds dmax");
+
+    std::string text = "checked";
+    char chars[8];
+    EXPECT_EQ(checked_mem::copy(chars, text), MEM_OK);
+    EXPECT_EQ(std::string(chars, 7), "checked");
+    EXPECT_EQ(checked_mem::fill(text, 'x'), MEM_OK);
+    EXPECT_EQ(text, "xxxxxxx");
+
+    static_assert(noexcept(checked_mem::copy(c_array, vector)));
+    static_assert(noexcept(checked_mem::move(c_array, vector)));
+    static_assert(noexcept(checked_mem::fill(c_array, 0u)));
+}
+
+// A move within one buffer is exact in both directions; a copy refuses the overlap.
+TEST_F(CppInterface, MoveHandlesOverlapCopyRefusesIt)
+{
+    std::vector<uint16_t> v{0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(checked_mem::move(std::span(v).subspan(2), std::span(v).first(5)), MEM_OK);
+    EXPECT_EQ(v, (std::vector<uint16_t>{0, 1, 0, 1, 2, 3, 4, 7}));
+    EXPECT_EQ(checked_mem::move(std::span(v).first(6), std::span(v).subspan(3)), MEM_OK);
+    EXPECT_EQ(v, (std::vector<uint16_t>{1, 2, 3, 4, 7, 3, 4, 7}));
+    EXPECT_EQ(checked_mem::copy(std::span(v).subspan(1), std::span(v).first(2)), MEM_EOVERLAP);
+    EXPECT_EQ(reported(), "memcpy16_s: overlap undefined");
+}
+
+// A fill sets every element, through the fill of the element's width, with its bit pattern.
+TEST_F(CppInterface, FillSetsEveryElement)
+{
+    std::vector<float> floats(5);
+    EXPECT_EQ(checked_mem::fill(floats, 1.5f), MEM_OK);
+    EXPECT_EQ(floats, std::vector<float>(5, 1.5f));
+    std::array<char16_t, 3> halves{};
+    EXPECT_EQ(checked_mem::fill(halves, u'\x1234'), MEM_OK);
+    EXPECT_EQ(halves, (std::array<char16_t, 3>{u'\x1234', u'\x1234', u'\x1234'}));
+    std::byte bytes[4];
+    EXPECT_EQ(checked_mem::fill(bytes, std::byte{0xA5}), MEM_OK);
+    EXPECT_EQ(bytes[3], std::byte{0xA5});
+    EXPECT_TRUE(calls.empty());
+    // dmax above the limit: the fill's rule, nothing written (the span claims more than the
+    // array holds; the library refuses it untouched).
+    uint32_t words[2] = {3, 4};
+    EXPECT_EQ(checked_mem::fill(std::span<uint32_t>(words, unseen(MAX_MEM_ELEMS32 + 1)), 7u), MEM_EBOUNDS);
+    EXPECT_EQ(reported(), "memset32_s: dmax exceeds max");
+    EXPECT_EQ(words[0], 3u);
+}
+
+// An empty std::vector may have no storage at all: its data() is null, and the C functions
+// report a null dest (rule 1) before they look at the sizes.
+TEST_F(CppInterface, EmptyVectorWithoutStorageIsANullDest)
+{
+    std::vector<uint8_t> empty;
+    ASSERT_EQ(empty.data(), nullptr);
+    const uint8_t src[2] = {1, 2};
+    EXPECT_EQ(checked_mem::copy(empty, src), MEM_ENULLPTR);
+    EXPECT_EQ(reported(), "memcpy_s: dest is NULL");
+    calls.clear();
+    EXPECT_EQ(checked_mem::fill(empty, uint8_t{0}), MEM_ENULLPTR);
+    EXPECT_EQ(reported(), "memset_s: dest is NULL");
+}
+
+} // namespace

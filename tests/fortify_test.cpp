@@ -1,0 +1,247 @@
+// Fortified mode (this file is compiled with CHECKED_MEM_FORTIFY=1 and optimisation): a dmax
+// beyond dest's object, whose size is known only at run time, is refused before every other
+// rule; the real object is cleared (a fill: filled), never more, before the handler runs. With
+// dmax within the object every call behaves as the plain one.
+
+#include "fortify_arena.h"
+
+#include <checked_mem/checked_mem.h>
+
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr rsize_t kMaxRsize = std::numeric_limits<rsize_t>::max();
+
+// A size the compiler cannot see: object sizes known only at run time, and capacities that
+// draw no warnings from the access attributes.
+rsize_t at_run_time(rsize_t n)
+{
+    volatile rsize_t v = n;
+    return v;
+}
+
+// Objects from fortify_arena_alloc have the size the test asks for; the arena behind them
+// holds every dmax below, so that a refusal that fails to happen shows as a wrong result, not
+// as an overrun.
+uint8_t *const arena = fortify_arena;
+constexpr size_t kArena = kFortifyArena;
+constexpr uint8_t kUntouched = kFortifyUntouched;
+
+struct HandlerCall {
+    std::string msg;
+    void *ptr;
+    errno_t error;
+    std::vector<uint8_t> arena; // the arena as the handler saw it
+};
+std::vector<HandlerCall> calls;
+
+void record(const char *msg, void *ptr, errno_t error)
+{
+    calls.push_back({msg, ptr, error, std::vector<uint8_t>(arena, arena + kArena)});
+}
+
+// One traits type per checked function: `call` is a direct (so fortified) call of it, always
+// inlined so that it sits where the object is allocated, whatever an instrumented build does to
+// inlining. Copies and moves read from `src`; fills write `value`.
+template <typename E, bool IsFill>
+struct Fn {
+    using Elem = E;
+    static constexpr bool is_fill = IsFill;
+};
+#define CHECKED_MEM_COPY_TRAITS(type, fn, E)                                                     \
+    struct type : Fn<E, false> {                                                                 \
+        static constexpr const char *name = #fn;                                                 \
+        __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *s,       \
+                                                           rsize_t n, E)                         \
+        {                                                                                        \
+            return fn(d, dmax, s, n);                                                            \
+        }                                                                                        \
+    }
+#define CHECKED_MEM_FILL_TRAITS(type, fn, E)                                                     \
+    struct type : Fn<E, true> {                                                                  \
+        static constexpr const char *name = #fn;                                                 \
+        __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *,        \
+                                                           rsize_t n, E value)                   \
+        {                                                                                        \
+            return fn(d, dmax, value, n);                                                        \
+        }                                                                                        \
+    }
+CHECKED_MEM_COPY_TRAITS(Memcpy, memcpy_s, uint8_t);
+CHECKED_MEM_COPY_TRAITS(Memcpy16, memcpy16_s, uint16_t);
+CHECKED_MEM_COPY_TRAITS(Memcpy32, memcpy32_s, uint32_t);
+CHECKED_MEM_COPY_TRAITS(Memmove, memmove_s, uint8_t);
+CHECKED_MEM_COPY_TRAITS(Memmove16, memmove16_s, uint16_t);
+CHECKED_MEM_COPY_TRAITS(Memmove32, memmove32_s, uint32_t);
+CHECKED_MEM_FILL_TRAITS(Memset, memset_s, uint8_t);
+CHECKED_MEM_FILL_TRAITS(Memset16, memset16_s, uint16_t);
+CHECKED_MEM_FILL_TRAITS(Memset32, memset32_s, uint32_t);
+
+template <typename F>
+class Fortified : public ::testing::Test {
+protected:
+    using Elem = typename F::Elem;
+    static constexpr Elem kValue = static_cast<Elem>(0xA5C3E1F7u);
+    Elem src[64] = {};
+
+    void SetUp() override
+    {
+        calls.clear();
+        for (size_t i = 0; i < 64; ++i)
+            src[i] = static_cast<Elem>(0x01030507u * (i + 1));
+        previous_ = set_mem_constraint_handler_s(record);
+    }
+    void TearDown() override { set_mem_constraint_handler_s(previous_); }
+
+    // What a refusal leaves: the object's whole elements cleared (a fill: set to the value),
+    // the rest of the arena untouched.
+    static std::vector<uint8_t> refused(size_t object_bytes)
+    {
+        std::vector<uint8_t> model(kArena, kUntouched);
+        const size_t elems = object_bytes / sizeof(Elem);
+        const Elem v = F::is_fill ? kValue : Elem{0};
+        for (size_t i = 0; i < elems; ++i)
+            memcpy(model.data() + i * sizeof(Elem), &v, sizeof v);
+        return model;
+    }
+
+    void expect_refused(errno_t status, size_t object_bytes)
+    {
+        EXPECT_EQ(status, MEM_EBOUNDS);
+        const auto model = refused(object_bytes);
+        EXPECT_EQ(std::vector<uint8_t>(arena, arena + kArena), model);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].msg, std::string(F::name) + ": dmax exceeds object size");
+        EXPECT_EQ(calls[0].ptr, nullptr);
+        EXPECT_EQ(calls[0].error, MEM_EBOUNDS);
+        EXPECT_EQ(calls[0].arena, model) << "the handler must see the object already cleared";
+    }
+
+private:
+    constraint_handler_t previous_ = nullptr;
+};
+
+using Functions = ::testing::Types<Memcpy, Memcpy16, Memcpy32, Memmove, Memmove16, Memmove32,
+                                   Memset, Memset16, Memset32>;
+struct Named {
+    template <typename F>
+    static std::string GetName(int)
+    {
+        return F::name;
+    }
+};
+TYPED_TEST_SUITE(Fortified, Functions, Named);
+
+// An object of 4k+3 bytes holds a whole number of elements and a partial one, which stays
+// untouched. dmax one above the object's elements is refused, also with a dmax above the
+// function's limit (the object's rule comes first), and also when the call breaks other rules.
+TYPED_TEST(Fortified, RefusesDmaxBeyondAnObjectOfRunTimeSize)
+{
+    using Elem = typename TestFixture::Elem;
+    for (size_t bytes : {size_t{3}, size_t{19}, size_t{131}}) {
+        const size_t elems = bytes / sizeof(Elem);
+        for (rsize_t dmax : {rsize_t{elems + 1}, rsize_t{elems + 100}, kMaxRsize}) {
+            for (rsize_t n : {rsize_t{1}, rsize_t{0}, dmax}) {
+                SCOPED_TRACE(std::to_string(bytes) + " bytes, dmax " + std::to_string(dmax) +
+                             ", n " + std::to_string(n));
+                calls.clear();
+                auto *obj = static_cast<Elem *>(fortify_arena_alloc(at_run_time(bytes)));
+                this->expect_refused(TypeParam::call(obj, at_run_time(dmax), this->src,
+                                                     at_run_time(n), this->kValue),
+                                     bytes);
+            }
+        }
+    }
+}
+
+// Within the object, the fortified call is the plain call: the same status, the same rule,
+// the same bytes written.
+TYPED_TEST(Fortified, DmaxWithinTheObjectIsThePlainCall)
+{
+    using Elem = typename TestFixture::Elem;
+    const size_t bytes = 19;
+    const size_t elems = bytes / sizeof(Elem);
+    std::vector<uint8_t> model(kArena, kUntouched);
+    // n of elems + 1 breaks the plain rule "smax (n) exceeds dmax", which writes all dmax
+    // elements; a copy writes the source, a fill the value.
+    for (rsize_t n : {rsize_t{1}, rsize_t{elems}, rsize_t{elems + 1}}) {
+        SCOPED_TRACE(n);
+        calls.clear();
+        auto *obj = static_cast<Elem *>(fortify_arena_alloc(at_run_time(bytes)));
+        const errno_t status = TypeParam::call(obj, elems, this->src, n, this->kValue);
+        std::vector<uint8_t> model(kArena, kUntouched);
+        for (size_t i = 0; i < std::min<size_t>(n, elems); ++i) {
+            const Elem v = TypeParam::is_fill ? this->kValue : this->src[i];
+            memcpy(model.data() + i * sizeof(Elem), &v, sizeof v);
+        }
+        if (n > elems) {
+            const Elem zero{};
+            EXPECT_EQ(status, MEM_EBOUNDS);
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].msg, std::string(TypeParam::name) +
+                                        (TypeParam::is_fill ? ": n exceeds dmax"
+                                                            : ": smax exceeds dmax"));
+            if (!TypeParam::is_fill)
+                for (size_t i = 0; i < elems; ++i)
+                    memcpy(model.data() + i * sizeof(Elem), &zero, sizeof zero);
+        } else {
+            EXPECT_EQ(status, MEM_OK);
+            EXPECT_TRUE(calls.empty());
+        }
+        EXPECT_EQ(std::vector<uint8_t>(arena, arena + kArena), model);
+    }
+}
+
+// The same refusal for objects from malloc and on the stack (alloca), sizes known only at run
+// time; AddressSanitizer builds also show that nothing is written beyond them.
+TYPED_TEST(Fortified, RefusesOnTheHeapAndTheStack)
+{
+    using Elem = typename TestFixture::Elem;
+    const size_t bytes = at_run_time(4 * sizeof(Elem));
+    auto *heap = static_cast<Elem *>(malloc(bytes));
+    ASSERT_TRUE(heap != nullptr); // not ASSERT_NE: taking heap by reference hides its object
+    memset(heap, kUntouched, bytes);
+    EXPECT_EQ(TypeParam::call(heap, 5, this->src, 1, this->kValue), MEM_EBOUNDS);
+    auto *stack = static_cast<Elem *>(__builtin_alloca(bytes));
+    memset(stack, kUntouched, bytes);
+    EXPECT_EQ(TypeParam::call(stack, 5, this->src, 1, this->kValue), MEM_EBOUNDS);
+    const Elem v = TypeParam::is_fill ? this->kValue : Elem{0};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(heap[i], v);
+        EXPECT_EQ(stack[i], v);
+    }
+    ASSERT_EQ(calls.size(), 2u);
+    for (const HandlerCall &c : calls)
+        EXPECT_EQ(c.msg, std::string(TypeParam::name) + ": dmax exceeds object size");
+    free(heap);
+}
+
+// A null dest has no known size: the plain rules decide, in their order.
+TYPED_TEST(Fortified, NullDestIsThePlainRule)
+{
+    using Elem = typename TestFixture::Elem;
+    Elem *const volatile null_dest = nullptr;
+    EXPECT_EQ(TypeParam::call(null_dest, at_run_time(kMaxRsize), this->src, 1, this->kValue), MEM_ENULLPTR);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].msg, std::string(TypeParam::name) + ": dest is NULL");
+}
+
+// Taking the address yields the exported function, not a wrapper.
+TEST(FortifiedAddress, NamesTheExportedFunction)
+{
+    errno_t (*const volatile fp)(void *, rsize_t, const void *, rsize_t) = &memcpy_s;
+    uint8_t small[4];
+    // Through the pointer the size is unknown: the plain call copies within dmax 4.
+    EXPECT_EQ(fp(small, 4, "abc", 4), MEM_OK);
+    EXPECT_STREQ(reinterpret_cast<const char *>(small), "abc");
+}
+
+} // namespace

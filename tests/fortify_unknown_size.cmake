@@ -1,0 +1,28 @@
+# Compiles SOURCE with CC and FLAGS at -O2, once plain and once with CHECKED_MEM_FORTIFY, and
+# requires the disassembly of both objects (every section, every symbol) to be identical.
+separate_arguments(flags UNIX_COMMAND "${FLAGS}")
+foreach(mode plain fortified)
+  set(defines)
+  if(mode STREQUAL "fortified")
+    set(defines -DCHECKED_MEM_FORTIFY=1)
+  endif()
+  set(object ${OUTPUT_DIR}/fortify_unknown_size_${mode}.o)
+  execute_process(COMMAND ${CC} ${flags} ${defines} -c ${SOURCE} -o ${object}
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "compiling ${mode} failed:\n${err}")
+  endif()
+  execute_process(COMMAND ${OBJDUMP} -d -r ${object} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "objdump failed")
+  endif()
+  string(REPLACE "${object}" "" dump "${dump}")
+  set(dump_${mode} "${dump}")
+endforeach()
+if(NOT dump_plain STREQUAL dump_fortified)
+  message(FATAL_ERROR "fortified code differs for unknown sizes:\n--- plain\n${dump_plain}\n"
+                      "--- fortified\n${dump_fortified}")
+endif()
+string(REGEX MATCHALL "call|jmp" jumps "${dump_plain}")
+list(LENGTH jumps n)
+message(STATUS "identical code, ${n} calls or jumps")
