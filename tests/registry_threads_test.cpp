@@ -50,6 +50,11 @@ thread_local uint8_t bytes[64];
 thread_local uint16_t halves[32];
 thread_local uint32_t words[16];
 
+// A null pointer and a capacity the compiler cannot see, so that breaking the rules on purpose
+// draws no warning from the declarations' access attributes.
+void *const volatile null_pointer = nullptr;
+const volatile rsize_t above_limit32 = MAX_MEM_ELEMS32 + 1;
+
 // One broken rule per thread; message and status together name the thread.
 struct Breach {
     const char *msg;
@@ -58,14 +63,14 @@ struct Breach {
 };
 
 const Breach kBreaches[kThreads] = {
-    {"memcpy_s: src is NULL", MEM_ENULLPTR, [] { return memcpy_s(bytes, 64, nullptr, 4); }},
+    {"memcpy_s: src is NULL", MEM_ENULLPTR, [] { return memcpy_s(bytes, 64, null_pointer, 4); }},
     {"memcpy_s: smax exceeds dmax", MEM_EBOUNDS, [] { return memcpy_s(bytes, 8, bytes + 32, 9); }},
     {"memcpy16_s: dmax is 0", MEM_EZEROLEN, [] { return memcpy16_s(halves, 0, halves + 16, 4); }},
     {"memcpy16_s: overlap undefined", MEM_EOVERLAP,
      [] { return memcpy16_s(halves, 16, halves + 1, 4); }},
-    {"memcpy32_s: dest is NULL", MEM_ENULLPTR, [] { return memcpy32_s(nullptr, 8, words, 4); }},
+    {"memcpy32_s: dest is NULL", MEM_ENULLPTR, [] { return memcpy32_s(static_cast<uint32_t *>(null_pointer), 8, words, 4); }},
     {"memcpy32_s: dmax exceeds max", MEM_EBOUNDS,
-     [] { return memcpy32_s(words, MAX_MEM_ELEMS32 + 1, words + 8, 4); }},
+     [] { return memcpy32_s(words, above_limit32, words + 8, 4); }},
 };
 
 constexpr int kRounds = 2000;
