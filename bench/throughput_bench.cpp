@@ -1,5 +1,6 @@
 // Throughput of the checked copies and the fills beside the C library's memcpy, memmove and
-// memset, on the same buffers, in bytes per second.
+// memset, and beside what a user writes instead of a checked copy (check the arguments, then
+// memmove), on the same buffers, in bytes per second.
 //
 // Layouts of dest and src (disjoint in every case):
 //   aligned   both at the start of 64-byte-aligned regions, dest below src (forward copy)
@@ -7,6 +8,8 @@
 //   mis11     dest and src both 1 past a multiple of 4
 //   mis12     dest 1 and src 2 past a multiple of 4
 // The wide copies run on the aligned layouts only, as their elements must be aligned.
+
+#include "check_then_memmove.h"
 
 #include <checked_mem/checked_mem.h>
 
@@ -68,6 +71,20 @@ void op_memcpy32_s(uint8_t *d, const uint8_t *s, size_t n)
     benchmark::DoNotOptimize(memcpy32_s(reinterpret_cast<uint32_t *>(d), n / 4,
                                         reinterpret_cast<const uint32_t *>(s), n / 4));
 }
+void op_check_memmove(uint8_t *d, const uint8_t *s, size_t n)
+{
+    benchmark::DoNotOptimize(check_then_memmove(d, n, s, n));
+}
+void op_check_memmove16(uint8_t *d, const uint8_t *s, size_t n)
+{
+    benchmark::DoNotOptimize(check_then_memmove16(reinterpret_cast<uint16_t *>(d), n / 2,
+                                                  reinterpret_cast<const uint16_t *>(s), n / 2));
+}
+void op_check_memmove32(uint8_t *d, const uint8_t *s, size_t n)
+{
+    benchmark::DoNotOptimize(check_then_memmove32(reinterpret_cast<uint32_t *>(d), n / 4,
+                                                  reinterpret_cast<const uint32_t *>(s), n / 4));
+}
 void op_memcpy(uint8_t *d, const uint8_t *s, size_t n)
 {
     benchmark::DoNotOptimize(memcpy(d, s, n));
@@ -113,7 +130,9 @@ struct Entry {
 constexpr Entry kCopies[] = {
     {"memcpy_s", op_memcpy_s, true},     {"memcpy", op_memcpy, true},
     {"memmove", op_memmove, true},       {"memcpy16_s", op_memcpy16_s, false},
-    {"memcpy32_s", op_memcpy32_s, false},
+    {"memcpy32_s", op_memcpy32_s, false}, {"check_memmove", op_check_memmove, true},
+    {"check_memmove16", op_check_memmove16, false},
+    {"check_memmove32", op_check_memmove32, false},
 };
 constexpr Entry kFills[] = {
     {"mem_prim_set", op_mem_prim_set, true},
@@ -121,6 +140,15 @@ constexpr Entry kFills[] = {
     {"mem_prim_set32", op_mem_prim_set32, false},
     {"memset", op_memset, true},
 };
+
+// Every power of two from 16 B to 64 KiB, where the kernels change their paths, then 256 KiB
+// and 1 MiB.
+void sizes(benchmark::internal::Benchmark *b)
+{
+    for (int64_t n = 16; n <= 65536; n *= 2)
+        b->Arg(n);
+    b->Arg(262144)->Arg(static_cast<int64_t>(kMaxBytes));
+}
 
 // Registers group/name/layout/size for every entry and layout; element-wide entries skip the
 // misaligned layouts.
@@ -132,9 +160,7 @@ void register_group(const char *group, const Entry (&entries)[N], const Layout (
             if (!e.byte_granular && (l == mis11 || l == mis12))
                 continue;
             const std::string name = std::string(group) + "/" + e.name + "/" + kLayoutNames[l];
-            benchmark::RegisterBenchmark(name.c_str(), run, e.op, l)
-                ->RangeMultiplier(4)
-                ->Range(16, kMaxBytes);
+            benchmark::RegisterBenchmark(name.c_str(), run, e.op, l)->Apply(sizes);
         }
 }
 
