@@ -92,11 +92,20 @@ TEST(MemPrimSet, EqualsPlainFill)
 // their remainders nearby, at overlap distances from one element up, in both directions; and
 // both sides of the vector kernels' thresholds in bytes (the end of the size classes at 256 and
 // 512, the aligned loop from 2048, rep movsb from 32768) at every width, with ranges apart too.
-constexpr size_t kLongLens[] = {255,  256,  257,  511,   512,   513,   1021,  1024,
-                                1027, 2047, 2048, 4099,  8191,  8192,  16383, 16384,
-                                32767, 32768};
+constexpr size_t kLongLens[] = {255,  256,  257,  511,  512,  513,  1021,  1024,  1027,  1100,
+                                2047, 2048, 2200, 4099, 5000, 8191, 8192,  16383, 16384, 32767,
+                                32768};
 constexpr long kDistances[] = {-33000, -129, -64, -33, -32, -31, -5, -4, -1, 1,
                                3,      4,    5,   31,  32,  33,  64, 129, 33000};
+// dest at these element offsets past a 64-byte boundary: a cache line's start to its end.
+constexpr size_t kLineOffsets[] = {0, 1, 3, 8, 15};
+
+// The index of the first element at or after `from` that starts a 64-byte line.
+template <typename Elem>
+size_t line_start(const std::vector<Elem> &cells, size_t from)
+{
+    return from + (64 - reinterpret_cast<uintptr_t>(cells.data() + from) % 64) % 64 / sizeof(Elem);
+}
 
 template <typename Elem, typename Move, typename Set>
 void check_long_runs(Move move, Set set)
@@ -104,16 +113,12 @@ void check_long_runs(Move move, Set set)
     constexpr size_t kBase = 33000, kCells = 98850;
     for (size_t len : kLongLens) {
         for (long k : kDistances) {
-            // dest at these element offsets past a 64-byte boundary, a cache line's start to
-            // its end.
-            for (size_t off : {size_t{0}, size_t{1}, size_t{3}, size_t{8}, size_t{15}}) {
+            for (size_t off : kLineOffsets) {
                 std::vector<Elem> actual(kCells);
                 for (size_t i = 0; i < kCells; ++i)
                     actual[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
                 std::vector<Elem> expected = actual;
-                const size_t line = (64 - reinterpret_cast<uintptr_t>(actual.data() + kBase) % 64) %
-                                    64 / sizeof(Elem);
-                const size_t d = kBase + line + off,
+                const size_t d = line_start(actual, kBase) + off,
                              s = static_cast<size_t>(static_cast<long>(d) + k);
                 const std::vector<Elem> tmp(expected.begin() + s, expected.begin() + s + len);
                 std::copy(tmp.begin(), tmp.end(), expected.begin() + d);
@@ -121,10 +126,13 @@ void check_long_runs(Move move, Set set)
                 ASSERT_EQ(actual, expected) << where(d, s, len) << " (elements)";
             }
         }
-        std::vector<Elem> actual(kCells, Elem{1}), expected = actual;
-        std::fill_n(expected.begin() + kBase + 1, len, static_cast<Elem>(0xA5C3E1F7u));
-        set(actual.data() + kBase + 1, static_cast<uint32_t>(len), static_cast<Elem>(0xA5C3E1F7u));
-        ASSERT_EQ(actual, expected) << "fill, len " << len;
+        for (size_t off : kLineOffsets) {
+            std::vector<Elem> actual(kCells, Elem{1}), expected = actual;
+            const size_t d = line_start(actual, kBase) + off;
+            std::fill_n(expected.begin() + d, len, static_cast<Elem>(0xA5C3E1F7u));
+            set(actual.data() + d, static_cast<uint32_t>(len), static_cast<Elem>(0xA5C3E1F7u));
+            ASSERT_EQ(actual, expected) << "fill at +" << d << ", len " << len;
+        }
     }
 }
 
