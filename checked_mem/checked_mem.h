@@ -1,13 +1,14 @@
 /*
- * checked_mem: bounds-checked memory copies and the unchecked primitives beneath them.
+ * checked_mem: bounds-checked memory copies, moves and fills, and the unchecked primitives
+ * beneath them.
  *
  * Valid C11 and C++20. Every function has C linkage and lives in the global namespace.
  *
- * A checked copy validates its arguments before it touches memory. When a rule is broken it
- * (for the rules after the capacity checks) sets the whole destination capacity to zero, calls
- * the installed constraint handler with a message naming the function and the rule, a null
- * pointer and the status, and then returns that status. On success it returns MEM_OK and calls
- * no handler.
+ * A checked function validates its arguments before it touches memory. When a rule is broken it
+ * (for the rules after the capacity checks) sets the whole destination capacity to zero (a fill:
+ * to its value), calls the installed constraint handler with a message naming the function and
+ * the rule, a null pointer and the status, and then returns that status. On success it returns
+ * MEM_OK and calls no handler.
  */
 #ifndef CHECKED_MEM_CHECKED_MEM_H
 #define CHECKED_MEM_CHECKED_MEM_H
@@ -21,13 +22,19 @@
 #define CHECKED_MEM_API
 #endif
 
+#if defined(__GNUC__)
+#define CHECKED_MEM_NORETURN __attribute__((noreturn))
+#else
+#define CHECKED_MEM_NORETURN
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Status of a checked copy. A redefinition with the same type is valid in C11 and C++. */
+/* Status of a checked function. A redefinition with the same type is valid in C11 and C++. */
 typedef int32_t errno_t;
-/* Size or element count handed to a checked copy. */
+/* Size or element count handed to a checked function. */
 typedef uint64_t rsize_t;
 /* Receives every broken rule: the message, a pointer (always null here) and the status. */
 typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
@@ -36,13 +43,13 @@ typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
 #define MEM_OK 0
 #define MEM_ENULLPTR 400 /* dest or src is null */
 #define MEM_EZEROLEN 401 /* dmax or smax is zero */
-#define MEM_EBOUNDS 403  /* dmax above the function's limit, or smax above dmax */
+#define MEM_EBOUNDS 403  /* dmax above the function's limit, or smax (n) above dmax */
 #define MEM_EOVERLAP 404 /* the source and destination ranges overlap */
 
 /* Largest accepted dmax: 256 MiB, in each function's unit. */
-#define MAX_MEM_BYTES 0x10000000   /* bytes, memcpy_s */
-#define MAX_MEM_ELEMS16 0x8000000  /* 16-bit elements, memcpy16_s */
-#define MAX_MEM_ELEMS32 0x4000000  /* 32-bit elements, memcpy32_s */
+#define MAX_MEM_BYTES 0x10000000   /* bytes: memcpy_s, memmove_s, memset_s */
+#define MAX_MEM_ELEMS16 0x8000000  /* 16-bit elements: memcpy16_s, memmove16_s, memset16_s */
+#define MAX_MEM_ELEMS32 0x4000000  /* 32-bit elements: memcpy32_s, memmove32_s, memset32_s */
 
 /* Checked copies. dmax is the capacity of dest and smax the amount to copy, in the function's
  * unit (bytes, 16-bit or 32-bit elements). */
@@ -51,6 +58,22 @@ CHECKED_MEM_API errno_t memcpy16_s(uint16_t *dest, rsize_t dmax, const uint16_t 
                                    rsize_t smax);
 CHECKED_MEM_API errno_t memcpy32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src,
                                    rsize_t smax);
+
+/* Checked moves: the rules of the copies without the overlap rule. Overlapping ranges, in either
+ * direction, are moved as if through a temporary buffer. */
+CHECKED_MEM_API errno_t memmove_s(void *dest, rsize_t dmax, const void *src, rsize_t smax);
+CHECKED_MEM_API errno_t memmove16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src,
+                                    rsize_t smax);
+CHECKED_MEM_API errno_t memmove32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src,
+                                    rsize_t smax);
+
+/* Checked fills: set n of the dmax elements of dest to value (memset_s stores value as unsigned
+ * char). A null dest or a dmax above the limit is refused untouched; n above dmax sets all dmax
+ * elements to value, then reports. n of 0 is a valid call that writes nothing. The stores are
+ * never removed by the compiler, even when dest is dead afterwards, so they wipe secrets. */
+CHECKED_MEM_API errno_t memset_s(void *dest, rsize_t dmax, int value, rsize_t n);
+CHECKED_MEM_API errno_t memset16_s(uint16_t *dest, rsize_t dmax, uint16_t value, rsize_t n);
+CHECKED_MEM_API errno_t memset32_s(uint32_t *dest, rsize_t dmax, uint32_t value, rsize_t n);
 
 /* Constraint handler registry. The slot is process-wide and empty at start.
  * set_mem_constraint_handler_s installs handler (ignore_handler_s when handler is null) and
@@ -61,6 +84,9 @@ CHECKED_MEM_API void invoke_safe_mem_constraint_handler(const char *msg, void *p
                                                         errno_t error);
 /* The handler that does nothing. */
 CHECKED_MEM_API void ignore_handler_s(const char *msg, void *ptr, errno_t error);
+/* The handler that stops the program: writes one line with msg and the status to standard error
+ * (one write(2), no allocation, safe on any thread), then calls abort(). It never returns. */
+CHECKED_MEM_API CHECKED_MEM_NORETURN void abort_handler_s(const char *msg, void *ptr, errno_t error);
 
 /* Unchecked primitives. They trust their arguments: no null or length checks, no status.
  * Lengths count elements of the primitive's width (bytes for the unsuffixed ones). */

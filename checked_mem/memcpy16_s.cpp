@@ -1,10 +1,13 @@
 // memcpy16_s: the checked copy of 16-bit elements; dmax and smax count elements.
 
-#include "checked_copy.h"
+#include "checked_rules.h"
+
+using checked_mem::detail::Overlap;
 
 extern "C" errno_t memcpy16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src, rsize_t smax)
 {
-    static constexpr auto messages = CHECKED_MEM_RULE_MESSAGES("memcpy16_s");
+    static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("memcpy16_s");
     return checked_mem::detail::checked_copy<uint16_t, MAX_MEM_ELEMS16, mem_prim_set16,
-                                             mem_prim_move16>(dest, dmax, src, smax, messages);
+                                             mem_prim_move16, Overlap::refused>(dest, dmax, src,
+                                                                                smax, messages);
 }

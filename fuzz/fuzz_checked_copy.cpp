@@ -1,14 +1,18 @@
-// Differential fuzzing of memcpy_s, memcpy16_s and memcpy32_s against a model of their seven
-// rules, written from the rules alone.
+// Differential fuzzing of the checked copies, moves and fills (memcpy_s, memmove_s, memset_s and
+// their 16- and 32-bit forms) against a model of their rules, written from the rules alone.
 //
-// The input picks the function, dmax and smax (0, small, at and above the limit, the largest
-// rsize_t), whether dest and src are null, and where src lies: in dest's own allocation at any
-// element offset (overlapping dest in either direction, or not) or in an allocation of its own.
-// dest's allocation ends exactly where the dmax elements the model lets it write end, so a write
-// one byte past them lands in the sanitizer's redzone. The checks: the status; exactly one
+// The input picks the width, dmax and smax (for a fill: n) (0, small, at and above the limit,
+// the largest rsize_t), whether dest and src are null, where src lies: in dest's own allocation
+// at any element offset (overlapping dest in either direction, or not) or in an allocation of
+// its own, and last the family (copy, move or fill), a fill's value and how many bytes follow
+// dest's capacity in its allocation. An input that ends before the family reads as a copy with
+// none. Where none follow, dest's allocation ends exactly where the dmax elements the model lets
+// it write end, so a write one byte past them lands in the sanitizer's redzone; bytes that
+// follow let a source start right at the end of dest's capacity and still hold smax elements,
+// and a write past the capacity shows there. The checks: the status; exactly one
 // handler call on failure, with the right message, a null ptr and the status, and none on
-// success; every byte of both allocations afterwards, and the destination already cleared when
-// the handler runs.
+// success; every byte of both allocations afterwards, and the destination already cleared (or
+// filled) when the handler runs.
 
 #include <checked_mem/checked_mem.h>
 
@@ -26,29 +30,37 @@
 
 namespace {
 
+enum Family { copy, move, fill };
+
 struct Function {
     const char *name;
     size_t width;
     uint64_t limit;
 };
 
-constexpr Function kFunctions[] = {
-    {"memcpy_s", 1, 0x10000000},
-    {"memcpy16_s", 2, 0x8000000},
-    {"memcpy32_s", 4, 0x4000000},
+constexpr Function kFunctions[3][3] = {
+    {{"memcpy_s", 1, 0x10000000}, {"memcpy16_s", 2, 0x8000000}, {"memcpy32_s", 4, 0x4000000}},
+    {{"memmove_s", 1, 0x10000000}, {"memmove16_s", 2, 0x8000000}, {"memmove32_s", 4, 0x4000000}},
+    {{"memset_s", 1, 0x10000000}, {"memset16_s", 2, 0x8000000}, {"memset32_s", 4, 0x4000000}},
 };
 
-errno_t call(size_t width, void *dest, rsize_t dmax, const void *src, rsize_t smax)
+errno_t call(Family family, size_t width, void *dest, rsize_t dmax, const void *src, rsize_t smax,
+             uint32_t value)
 {
-    switch (width) {
-    case 1:
-        return memcpy_s(dest, dmax, src, smax);
-    case 2:
-        return memcpy16_s(static_cast<uint16_t *>(dest), dmax, static_cast<const uint16_t *>(src),
-                          smax);
-    default:
-        return memcpy32_s(static_cast<uint32_t *>(dest), dmax, static_cast<const uint32_t *>(src),
-                          smax);
+    auto *d16 = static_cast<uint16_t *>(dest);
+    auto *d32 = static_cast<uint32_t *>(dest);
+    const auto *s16 = static_cast<const uint16_t *>(src);
+    const auto *s32 = static_cast<const uint32_t *>(src);
+    switch (family * 8 + width) {
+    case copy * 8 + 1: return memcpy_s(dest, dmax, src, smax);
+    case copy * 8 + 2: return memcpy16_s(d16, dmax, s16, smax);
+    case copy * 8 + 4: return memcpy32_s(d32, dmax, s32, smax);
+    case move * 8 + 1: return memmove_s(dest, dmax, src, smax);
+    case move * 8 + 2: return memmove16_s(d16, dmax, s16, smax);
+    case move * 8 + 4: return memmove32_s(d32, dmax, s32, smax);
+    case fill * 8 + 1: return memset_s(dest, dmax, static_cast<int>(value), smax);
+    case fill * 8 + 2: return memset16_s(d16, dmax, static_cast<uint16_t>(value), smax);
+    default: return memset32_s(d32, dmax, value, smax);
     }
 }
 
@@ -75,11 +87,21 @@ uint64_t consume_count(FuzzedDataProvider &in, uint64_t limit)
 struct Outcome {
     errno_t status;
     const char *rule;   // the message's text after "name: ", or null on success
-    bool clears;        // all dmax elements of dest become 0
+    bool clears;        // all dmax elements of dest become 0 (a fill: its value)
 };
 
-Outcome model(const Function &f, uintptr_t dest, uint64_t dmax, uintptr_t src, uint64_t smax)
+Outcome model(Family family, const Function &f, uintptr_t dest, uint64_t dmax, uintptr_t src,
+              uint64_t smax)
 {
+    if (family == fill) {
+        if (dest == 0)
+            return {400, "dest is NULL", false};
+        if (dmax > f.limit)
+            return {403, "dmax exceeds max", false};
+        if (smax > dmax)
+            return {403, "n exceeds dmax", true};
+        return {0, nullptr, false};
+    }
     if (dest == 0)
         return {400, "dest is NULL", false};
     if (dmax == 0)
@@ -97,7 +119,7 @@ Outcome model(const Function &f, uintptr_t dest, uint64_t dmax, uintptr_t src, u
     __extension__ typedef unsigned __int128 wide_t; // no sum below can wrap
     const wide_t d = dest, s = src;
     const bool overlap = (d > s && d < s + smax * f.width) || (s > d && s < d + dmax * f.width);
-    if (overlap)
+    if (overlap && family == copy)
         return {404, "overlap undefined", true};
     return {0, nullptr, false};
 }
@@ -138,26 +160,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)installed;
 
     FuzzedDataProvider in(data, size);
-    const Function &f = kFunctions[in.ConsumeIntegralInRange<size_t>(0, 2)];
-    const size_t w = f.width;
-    const uint64_t dmax = consume_count(in, f.limit);
-    const uint64_t smax = consume_count(in, f.limit);
+    const size_t width_index = in.ConsumeIntegralInRange<size_t>(0, 2);
+    const size_t w = size_t{1} << width_index;
+    const uint64_t limit = kFunctions[copy][width_index].limit;
+    const uint64_t dmax = consume_count(in, limit);
+    const uint64_t smax = consume_count(in, limit);
     const bool dest_null = in.ConsumeIntegralInRange<int>(0, 15) == 0;
     const int src_where = in.ConsumeIntegralInRange<int>(0, 15); // 0 null, 1-3 own, else shared
     // Byte copies take any byte offset; element copies keep their elements aligned.
     const size_t pre = w * in.ConsumeIntegralInRange<size_t>(0, 100); // bytes before dest
     size_t src_off = w * in.ConsumeIntegralInRange<size_t>(0, 200); // from allocation start
+    const Family family = static_cast<Family>(in.ConsumeIntegralInRange<int>(0, 2));
+    const uint32_t value = in.ConsumeIntegral<uint32_t>(); // a fill's value
+    const size_t post = w * in.ConsumeIntegralInRange<size_t>(0, 100); // bytes after dest's room
+    const Function &f = kFunctions[family][width_index];
 
-    // dest's allocation: `pre` bytes, then dest's writable region of at most 96 elements. A
-    // larger dmax is a claim the fuzzer cannot back with memory; such calls run only when the
-    // model says they write no more than the allocation holds.
+    // dest's allocation: `pre` bytes, dest's writable region of at most 96 elements, `post`
+    // bytes. A larger dmax is a claim the fuzzer cannot back with memory; such calls run only
+    // when the model says they write no more than the allocation holds.
     const uint64_t room = dmax < 96 ? dmax : 96;
-    const size_t alloc = pre + room * w;
+    const size_t alloc = pre + room * w + post;
     std::unique_ptr<uint8_t[]> dalloc(new uint8_t[alloc == 0 ? 1 : alloc]);
     fill_pattern(dalloc.get(), alloc, 11);
     uint8_t *dest = dest_null ? nullptr : dalloc.get() + pre;
     if (src_off > alloc)
-        src_off = alloc; // at most one past the end: src = dest + dmax for a small dmax
+        src_off = alloc; // at most one past the end
 
     // src: null, its own allocation of smax elements (at most 96), or inside dest's allocation.
     const uint64_t src_room = smax < 96 ? smax : 96;
@@ -167,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                          : src_where <= 3 ? salloc.get()
                                           : dalloc.get() + src_off;
 
-    const Outcome expect = model(f, reinterpret_cast<uintptr_t>(dest), dmax,
+    const Outcome expect = model(family, f, reinterpret_cast<uintptr_t>(dest), dmax,
                                  reinterpret_cast<uintptr_t>(src), smax);
 
     // Skip what the caller could not legally ask: a destination claimed larger than it is, or a
@@ -175,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint64_t writes = expect.clears ? dmax : expect.status == 0 ? smax : 0;
     if (writes > room)
         return 0;
-    if (expect.status == 0) {
+    if (expect.status == 0 && family != fill) {
         const uint8_t *s_lo = src == salloc.get() ? salloc.get() : dalloc.get();
         const size_t s_size = src == salloc.get() ? src_room * w : alloc;
         if (smax > src_room || static_cast<size_t>(src - s_lo) + smax * w > s_size)
@@ -185,9 +212,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The model's memory afterwards.
     std::vector<uint8_t> want_d(dalloc.get(), dalloc.get() + alloc);
     std::vector<uint8_t> want_s(salloc.get(), salloc.get() + src_room * w);
+    // A fill's element, in memory order; a copy or a move clears with zeros.
+    uint8_t element[4] = {};
+    const uint8_t v8 = static_cast<uint8_t>(value);
+    const uint16_t v16 = static_cast<uint16_t>(value);
+    const void *const v = w == 1 ? static_cast<const void *>(&v8)
+                          : w == 2 ? static_cast<const void *>(&v16)
+                                   : &value;
+    if (family == fill)
+        memcpy(element, v, w);
+    const auto set_elements = [&](uint64_t n) {
+        for (uint64_t i = 0; i < n * w; ++i)
+            want_d[pre + i] = element[i % w];
+    };
     if (expect.clears)
-        std::fill_n(want_d.begin() + pre, dmax * w, uint8_t{0});
-    if (expect.status == 0) {
+        set_elements(dmax);
+    if (expect.status == 0 && family == fill) {
+        set_elements(smax);
+    } else if (expect.status == 0) {
         const std::vector<uint8_t> tmp(src, src + smax * w);
         std::copy(tmp.begin(), tmp.end(), want_d.begin() + pre);
     }
@@ -195,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     calls.clear();
     watched = dalloc.get();
     watched_size = alloc;
-    const errno_t got = call(w, dest, dmax, src, smax);
+    const errno_t got = call(family, w, dest, dmax, src, smax, value);
 
     check(got == expect.status);
     check(std::equal(want_d.begin(), want_d.end(), dalloc.get()));

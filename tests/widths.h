@@ -1,4 +1,4 @@
-// The checked copies under test, one traits type per element width.
+// The checked functions under test, one traits type per function.
 #ifndef CHECKED_MEM_TESTS_WIDTHS_H
 #define CHECKED_MEM_TESTS_WIDTHS_H
 
@@ -10,27 +10,63 @@
 
 #include <string>
 
-template <typename E, rsize_t Limit, auto Copy>
+// A copy (which refuses overlapping ranges) or a move (which moves them exactly).
+template <typename E, rsize_t Limit, auto Copy, bool RefusesOverlap>
 struct CheckedCopyOf {
     using Elem = E;
     static constexpr rsize_t limit = Limit;
+    static constexpr bool refuses_overlap = RefusesOverlap;
     static errno_t copy(Elem *dest, rsize_t dmax, const Elem *src, rsize_t smax)
     {
         return Copy(dest, dmax, src, smax);
     }
 };
 
-struct ByteCopy : CheckedCopyOf<uint8_t, MAX_MEM_BYTES, memcpy_s> {
+struct ByteCopy : CheckedCopyOf<uint8_t, MAX_MEM_BYTES, memcpy_s, true> {
     static constexpr const char *name = "memcpy_s";
 };
-struct Wide16Copy : CheckedCopyOf<uint16_t, MAX_MEM_ELEMS16, memcpy16_s> {
+struct Wide16Copy : CheckedCopyOf<uint16_t, MAX_MEM_ELEMS16, memcpy16_s, true> {
     static constexpr const char *name = "memcpy16_s";
 };
-struct Wide32Copy : CheckedCopyOf<uint32_t, MAX_MEM_ELEMS32, memcpy32_s> {
+struct Wide32Copy : CheckedCopyOf<uint32_t, MAX_MEM_ELEMS32, memcpy32_s, true> {
     static constexpr const char *name = "memcpy32_s";
+};
+struct ByteMove : CheckedCopyOf<uint8_t, MAX_MEM_BYTES, memmove_s, false> {
+    static constexpr const char *name = "memmove_s";
+};
+struct Wide16Move : CheckedCopyOf<uint16_t, MAX_MEM_ELEMS16, memmove16_s, false> {
+    static constexpr const char *name = "memmove16_s";
+};
+struct Wide32Move : CheckedCopyOf<uint32_t, MAX_MEM_ELEMS32, memmove32_s, false> {
+    static constexpr const char *name = "memmove32_s";
 };
 
 using CheckedCopies = ::testing::Types<ByteCopy, Wide16Copy, Wide32Copy>;
+using CheckedCopiesAndMoves =
+    ::testing::Types<ByteCopy, Wide16Copy, Wide32Copy, ByteMove, Wide16Move, Wide32Move>;
+
+// A fill; the byte fill takes its value as an int and stores it as unsigned char.
+template <typename E, rsize_t Limit, auto Fill>
+struct CheckedFillOf {
+    using Elem = E;
+    static constexpr rsize_t limit = Limit;
+    static errno_t fill(Elem *dest, rsize_t dmax, Elem value, rsize_t n)
+    {
+        return Fill(dest, dmax, value, n);
+    }
+};
+
+struct ByteFill : CheckedFillOf<uint8_t, MAX_MEM_BYTES, memset_s> {
+    static constexpr const char *name = "memset_s";
+};
+struct Wide16Fill : CheckedFillOf<uint16_t, MAX_MEM_ELEMS16, memset16_s> {
+    static constexpr const char *name = "memset16_s";
+};
+struct Wide32Fill : CheckedFillOf<uint32_t, MAX_MEM_ELEMS32, memset32_s> {
+    static constexpr const char *name = "memset32_s";
+};
+
+using CheckedFills = ::testing::Types<ByteFill, Wide16Fill, Wide32Fill>;
 
 // Names each typed-test instantiation after its type's `name`.
 struct NamedType {

@@ -1,4 +1,5 @@
-/* A C consumer of the installed library: every checked copy, once right and once refused. */
+/* A C consumer of the installed library: every checked copy, once right and once refused, and a
+ * checked move and fill. */
 #include <checked_mem/checked_mem.h>
 
 #include <stdio.h>
@@ -24,6 +25,8 @@ int main(void)
 
     set_mem_constraint_handler_s(count);
     if (memcpy_s(bytes, sizeof bytes, "checked", 8) != MEM_OK || strcmp(bytes, "checked") != 0 ||
+        memmove_s(bytes, sizeof bytes, bytes + 1, 7) != MEM_OK || strcmp(bytes, "hecked") != 0 ||
+        memset16_s(halves, 4, 7, 4) != MEM_OK || halves[3] != 7 ||
         memcpy16_s(halves, 4, h, 4) != MEM_OK || halves[3] != 4 ||
         memcpy32_s(words, 4, w, 4) != MEM_OK || words[3] != 8 ||
         memcpy_s(bytes, sizeof bytes, NULL, 1) != MEM_ENULLPTR || bytes[0] != 0 ||

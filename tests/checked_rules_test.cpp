@@ -1,6 +1,10 @@
-// The seven rules of the checked copies: order, statuses, messages, clearing, overlap.
+// The rules of the checked copies, moves and fills: order, statuses, messages, clearing,
+// overlap. The copies and the moves share every table; they differ only where a copy refuses
+// an overlap that a move carries out.
 
 #include "widths.h"
+
+#include <string.h>
 
 #include <algorithm>
 #include <limits>
@@ -46,8 +50,9 @@ struct Recorder {
     }
 };
 
+// The arena, the recording handler and the checks every checked function's test shares.
 template <typename W>
-class CheckedCopy : public ::testing::Test {
+class CheckedCall : public ::testing::Test {
 protected:
     using Elem = typename W::Elem;
     Arena<Elem> arena;
@@ -63,31 +68,31 @@ protected:
 
     // Runs one call, checks the status and the handler call, and that the arena (both after
     // the call and as the handler saw it) equals `expected`.
-    void expect_call(Elem *dest, rsize_t dmax, const Elem *src, rsize_t smax, errno_t status,
-                     const char *rule, const std::vector<Elem> &expected)
+    template <typename Call>
+    void expect(Call call, errno_t status, const char *rule, const std::vector<Elem> &expected)
     {
         Recorder::calls.clear();
-        EXPECT_EQ(W::copy(dest, dmax, src, smax), status);
+        EXPECT_EQ(call(), status);
         EXPECT_EQ(arena.cells, expected);
         if (status == MEM_OK) {
             EXPECT_TRUE(Recorder::calls.empty());
             return;
         }
         ASSERT_EQ(Recorder::calls.size(), 1u);
-        const HandlerCall &call = Recorder::calls.front();
-        EXPECT_EQ(call.msg, std::string(W::name) + ": " + rule);
-        EXPECT_EQ(call.ptr, nullptr);
-        EXPECT_EQ(call.error, status);
+        const HandlerCall &c = Recorder::calls.front();
+        EXPECT_EQ(c.msg, std::string(W::name) + ": " + rule);
+        EXPECT_EQ(c.ptr, nullptr);
+        EXPECT_EQ(c.error, status);
         const uint8_t *e = reinterpret_cast<const uint8_t *>(expected.data());
-        EXPECT_EQ(call.arena_bytes, std::vector<uint8_t>(e, e + expected.size() * sizeof(Elem)))
-            << "the handler must see the destination already cleared";
+        EXPECT_EQ(c.arena_bytes, std::vector<uint8_t>(e, e + expected.size() * sizeof(Elem)))
+            << "the handler must see the destination already cleared (or filled)";
     }
 
-    // The arena with `n` elements from `dest` cleared.
-    std::vector<Elem> cleared(const Elem *dest, size_t n)
+    // The arena with `n` elements from `dest` set to `value`.
+    std::vector<Elem> filled(const Elem *dest, size_t n, Elem value = Elem{0})
     {
         std::vector<Elem> model = arena.cells;
-        std::fill_n(model.begin() + (dest - arena.cells.data()), n, Elem{0});
+        std::fill_n(model.begin() + (dest - arena.cells.data()), n, value);
         return model;
     }
 
@@ -104,9 +109,32 @@ private:
     constraint_handler_t previous_ = nullptr;
 };
 
-TYPED_TEST_SUITE(CheckedCopy, CheckedCopies, NamedType);
+template <typename W>
+class CheckedCopy : public CheckedCall<W> {
+protected:
+    using Elem = typename W::Elem;
 
-// Each broken rule, alone and together with later ones: the first broken rule decides.
+    void expect_call(Elem *dest, rsize_t dmax, const Elem *src, rsize_t smax, errno_t status,
+                     const char *rule, const std::vector<Elem> &expected)
+    {
+        this->expect([&] { return W::copy(dest, dmax, src, smax); }, status, rule, expected);
+    }
+
+    // A call whose ranges overlap: a copy clears and refuses it, a move carries it out.
+    void expect_overlapping(Elem *dest, rsize_t dmax, const Elem *src, rsize_t smax)
+    {
+        if (W::refuses_overlap)
+            expect_call(dest, dmax, src, smax, MEM_EOVERLAP, "overlap undefined",
+                        this->filled(dest, dmax));
+        else
+            expect_call(dest, dmax, src, smax, MEM_OK, nullptr, this->copied(dest, src, smax));
+    }
+};
+
+TYPED_TEST_SUITE(CheckedCopy, CheckedCopiesAndMoves, NamedType);
+
+// Each broken rule, alone and together with later ones: the first broken rule decides. The
+// overlap rows are refused by a copy and carried out by a move.
 // Offsets are in elements into the arena; -1 stands for a null pointer.
 struct RuleCase {
     const char *what;
@@ -153,13 +181,18 @@ TYPED_TEST(CheckedCopy, RuleTable)
         SCOPED_TRACE(c.what);
         auto *dest = c.dest == kNull ? nullptr : this->arena.at(c.dest);
         auto *src = c.src == kNull ? nullptr : this->arena.at(c.src);
-        const auto expected = c.clears ? this->cleared(dest, c.dmax) : this->arena.cells;
+        if (c.status == MEM_EOVERLAP) {
+            this->expect_overlapping(dest, c.dmax, src, c.smax);
+            continue;
+        }
+        const auto expected = c.clears ? this->filled(dest, c.dmax) : this->arena.cells;
         this->expect_call(dest, c.dmax, src, c.smax, c.status, c.rule, expected);
     }
 }
 
 // Every source offset from below the destination to beyond its capacity: the source counts
-// smax elements, the destination its whole capacity of dmax.
+// smax elements, the destination its whole capacity of dmax. A move is exact at every offset,
+// in both directions.
 TYPED_TEST(CheckedCopy, OverlapBoundariesInBothDirections)
 {
     constexpr long dmax = 12;
@@ -170,8 +203,7 @@ TYPED_TEST(CheckedCopy, OverlapBoundariesInBothDirections)
             auto *src = this->arena.at(kDest + k);
             const bool overlap = (k < 0 && -k < smax) || (k > 0 && k < dmax);
             if (overlap)
-                this->expect_call(dest, dmax, src, smax, MEM_EOVERLAP, "overlap undefined",
-                                  this->cleared(dest, dmax));
+                this->expect_overlapping(dest, dmax, src, smax);
             else
                 this->expect_call(dest, dmax, src, smax, MEM_OK, nullptr,
                                   this->copied(dest, src, smax));
@@ -203,6 +235,74 @@ TYPED_TEST(CheckedCopy, DmaxAtTheLimitIsAccepted)
     auto *dest = this->arena.at(kDest);
     auto *src = this->arena.at(kSrc);
     this->expect_call(dest, TypeParam::limit, src, 7, MEM_OK, nullptr, this->copied(dest, src, 7));
+}
+
+// The fills' three rules. Zero lengths are valid: n of 0 writes nothing, even with dmax 0.
+template <typename W>
+class CheckedFill : public CheckedCall<W> {
+protected:
+    using Elem = typename W::Elem;
+    // Every byte differs, so a fill shows each element's byte order too.
+    static constexpr Elem kValue = static_cast<Elem>(0xA5C3E1F7u);
+
+    void expect_call(Elem *dest, rsize_t dmax, rsize_t n, errno_t status, const char *rule,
+                     const std::vector<Elem> &expected)
+    {
+        this->expect([&] { return W::fill(dest, dmax, kValue, n); }, status, rule, expected);
+    }
+};
+
+TYPED_TEST_SUITE(CheckedFill, CheckedFills, NamedType);
+
+struct FillCase {
+    const char *what;
+    bool dest_null;
+    rsize_t dmax;
+    rsize_t n;
+    errno_t status;
+    const char *rule;      // null on success
+    rsize_t filled;        // elements from dest set to the value, before any handler runs
+};
+
+TYPED_TEST(CheckedFill, RuleTable)
+{
+    const rsize_t limit = TypeParam::limit;
+    const FillCase cases[] = {
+        {"dest null", true, 8, 4, MEM_ENULLPTR, "dest is NULL", 0},
+        {"dest null, n 0", true, 8, 0, MEM_ENULLPTR, "dest is NULL", 0},
+        {"dest null, dmax above limit", true, limit + 1, 4, MEM_ENULLPTR, "dest is NULL", 0},
+        {"dmax above limit", false, limit + 1, 4, MEM_EBOUNDS, "dmax exceeds max", 0},
+        {"dmax above limit, n 0", false, limit + 1, 0, MEM_EBOUNDS, "dmax exceeds max", 0},
+        {"dmax largest, n largest", false, kMaxRsize, kMaxRsize, MEM_EBOUNDS,
+         "dmax exceeds max", 0},
+        {"n dmax+1", false, 8, 9, MEM_EBOUNDS, "n exceeds dmax", 8},
+        {"n largest", false, 8, kMaxRsize, MEM_EBOUNDS, "n exceeds dmax", 8},
+        {"dmax 0, n 1", false, 0, 1, MEM_EBOUNDS, "n exceeds dmax", 0},
+        {"n 0", false, 8, 0, MEM_OK, nullptr, 0},
+        {"dmax 0, n 0", false, 0, 0, MEM_OK, nullptr, 0},
+        {"dmax at limit, n 0", false, limit, 0, MEM_OK, nullptr, 0},
+        {"n 1", false, 8, 1, MEM_OK, nullptr, 1},
+        {"n below dmax", false, 64, 37, MEM_OK, nullptr, 37},
+        {"n dmax", false, 64, 64, MEM_OK, nullptr, 64},
+        {"dmax at limit", false, limit, 7, MEM_OK, nullptr, 7},
+    };
+    for (const FillCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *dest = c.dest_null ? nullptr : this->arena.at(kDest);
+        const auto expected =
+            c.dest_null ? this->arena.cells : this->filled(dest, c.filled, this->kValue);
+        this->expect_call(dest, c.dmax, c.n, c.status, c.rule, expected);
+    }
+}
+
+// memset_s keeps the standard's int value and stores it as unsigned char.
+TEST(MemsetS, StoresTheValueAsUnsignedChar)
+{
+    unsigned char buf[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(memset_s(buf, sizeof buf, 0x1A5, 3), MEM_OK);
+    EXPECT_EQ(memset_s(buf + 3, 3, -1, 2), MEM_OK);
+    const unsigned char expected[6] = {0xA5, 0xA5, 0xA5, 0xFF, 0xFF, 6};
+    EXPECT_EQ(0, memcmp(buf, expected, sizeof buf));
 }
 
 } // namespace

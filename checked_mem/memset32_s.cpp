@@ -1,0 +1,11 @@
+// memset32_s: the checked fill of 32-bit elements; dmax and n count elements. Its stores are
+// never elided.
+
+#include "checked_rules.h"
+
+extern "C" errno_t memset32_s(uint32_t *dest, rsize_t dmax, uint32_t value, rsize_t n)
+{
+    static constexpr auto messages = CHECKED_MEM_FILL_MESSAGES("memset32_s");
+    return checked_mem::detail::checked_fill<uint32_t, MAX_MEM_ELEMS32, mem_prim_set32>(
+        dest, dmax, value, n, messages);
+}

@@ -1,0 +1,11 @@
+// memset_s: the checked byte fill; value is stored as unsigned char. Its stores are never
+// elided.
+
+#include "checked_rules.h"
+
+extern "C" errno_t memset_s(void *dest, rsize_t dmax, int value, rsize_t n)
+{
+    static constexpr auto messages = CHECKED_MEM_FILL_MESSAGES("memset_s");
+    return checked_mem::detail::checked_fill<uint8_t, MAX_MEM_BYTES, mem_prim_set>(
+        static_cast<uint8_t *>(dest), dmax, static_cast<uint8_t>(value), n, messages);
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Writes the edge inputs of fuzz_checked_copy into its corpus: calls exactly on each overlap
+boundary and one element either side, smax (or n) equal to dmax and one above it, dmax at each
+limit and one above it, for every width and family. Random fuzzing rarely lands exactly on these
+lines; with them in the corpus, replaying it catches an off-by-one there.
+
+Each input spells its choices in the order the target consumes them. FuzzedDataProvider takes
+integers from the end of the input, the most significant byte first, so a field of k bytes sits
+little-endian just before the fields consumed earlier. An input holds exactly its fields.
+
+    python3 fuzz/edge_inputs.py fuzz/corpus/fuzz_checked_copy
+"""
+import os
+import sys
+
+LIMITS = {1: 0x10000000, 2: 0x8000000, 4: 0x4000000}
+WIDTH_INDEX = {1: 0, 2: 1, 4: 2}
+FAMILIES = {"copy": 0, "move": 1, "fill": 2}
+
+
+def integral(value, lo, hi):
+    """The bytes that make ConsumeIntegralInRange(lo, hi) return value."""
+    span, k = hi - lo, 0
+    while k < 8 and span >> (8 * k):
+        k += 1
+    return (value - lo).to_bytes(k, "little")
+
+
+def count(n, limit):
+    """consume_count's encoding of n: a selector, then the value where it needs one."""
+    if n == 0:
+        return [integral(0, 0, 5)]
+    if n == limit:
+        return [integral(1, 0, 5)]
+    if n == limit + 1:
+        return [integral(2, 0, 5)]
+    if 1 <= n <= 96:
+        return [integral(5, 0, 5), integral(n, 1, 96)]
+    return [integral(4, 0, 5), integral(n, 0, 2**64 - 1)]
+
+
+def encode(width, dmax, smax, pre, src_off, family, post, value=0x5AC3E1F7, src_where=4):
+    """One call: dest `pre` elements into its allocation, src at element `src_off` of the same
+    allocation (src_where 4 and up), in its own (1 to 3) or null (0)."""
+    limit = LIMITS[width]
+    fields = [integral(WIDTH_INDEX[width], 0, 2)]
+    fields += count(dmax, limit) + count(smax, limit)
+    fields += [integral(1, 0, 15), integral(src_where, 0, 15), integral(pre, 0, 100),
+               integral(src_off, 0, 200), integral(FAMILIES[family], 0, 2),
+               integral(value, 0, 2**32 - 1), integral(post, 0, 100)]
+    return b"".join(reversed(fields))
+
+
+def cases():
+    for width in (1, 2, 4):
+        limit = LIMITS[width]
+        for family in ("copy", "move"):
+            for dmax, smax in ((12, 5), (12, 12), (1, 1)):
+                pre = 40
+                # src below dest: no overlap at smax elements, overlap at one fewer.
+                for k in (smax + 1, smax, smax - 1, 1):
+                    if 0 < k <= pre:
+                        yield f"{family}{width}-d{dmax}-s{smax}-src-below-{k}", encode(
+                            width, dmax, smax, pre, pre - k, family, post=0)
+                # src above dest: overlap up to dmax - 1 elements, none from dmax on.
+                for k in (0, 1, dmax - 1, dmax, dmax + 1):
+                    if k >= 0:
+                        yield f"{family}{width}-d{dmax}-s{smax}-src-above-{k}", encode(
+                            width, dmax, smax, pre, pre + k, family, post=smax + 2)
+            # smax one above dmax; smax 0; dmax 0; the limit and one above it.
+            yield f"{family}{width}-smax-above-dmax", encode(width, 12, 13, 0, 0, family, 0,
+                                                             src_where=1)
+            yield f"{family}{width}-smax-0", encode(width, 12, 0, 0, 0, family, 0, src_where=1)
+            yield f"{family}{width}-dmax-0", encode(width, 0, 4, 0, 0, family, 0, src_where=1)
+            yield f"{family}{width}-dmax-limit", encode(width, limit, 7, 0, 0, family, 0,
+                                                        src_where=1)
+            yield f"{family}{width}-dmax-above-limit", encode(width, limit + 1, 7, 0, 0, family,
+                                                              0, src_where=1)
+            yield f"{family}{width}-src-null", encode(width, 12, 4, 0, 0, family, 0,
+                                                      src_where=0)
+        for dmax, n in ((12, 12), (12, 13), (12, 11), (12, 0), (0, 0), (0, 1), (limit, 5),
+                        (limit, 0), (limit + 1, 0), (limit + 1, 5)):
+            yield f"fill{width}-d{dmax}-n{n}", encode(width, dmax, n, 3, 0, "fill", post=2)
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    for name, data in cases():
+        with open(os.path.join(out, "edge-" + name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()
