@@ -228,7 +228,7 @@ CHECKED_MEM_INLINE void move_elements(T *dest, const T *src, uint32_t len)
 
 // The portable kernels: the shapes above, in plain C++ for any target.
 
-void portable_set8(uint8_t *d, uint32_t len, uint8_t value)
+CHECKED_MEM_INLINE void portable_set8(uint8_t *d, uint32_t len, uint8_t value)
 {
     while (len != 0 && (reinterpret_cast<uintptr_t>(d) & kWordMask) != 0) {
         *d++ = value;
@@ -242,7 +242,7 @@ void portable_set8(uint8_t *d, uint32_t len, uint8_t value)
         *d++ = value;
 }
 
-void portable_move_bytes(uint8_t *d, const uint8_t *s, uint32_t len)
+CHECKED_MEM_INLINE void portable_move_bytes(uint8_t *d, const uint8_t *s, uint32_t len)
 {
     if (reinterpret_cast<uintptr_t>(d) < reinterpret_cast<uintptr_t>(s))
         move_bytes<true>(d, s, len);
@@ -251,25 +251,25 @@ void portable_move_bytes(uint8_t *d, const uint8_t *s, uint32_t len)
 }
 
 template <typename T>
-void portable_set(T *d, uint32_t len, T value)
+CHECKED_MEM_INLINE void portable_set(T *d, uint32_t len, T value)
 {
     fill_elements(d, len, value);
 }
 
 template <typename T>
-void portable_move(T *d, const T *s, uint32_t len)
+CHECKED_MEM_INLINE void portable_move(T *d, const T *s, uint32_t len)
 {
     move_elements(d, s, len);
 }
 
 // The checked copies' ranges never overlap, so upward is always exact.
-void portable_copy8(uint8_t *d, const uint8_t *s, uint32_t len)
+CHECKED_MEM_INLINE void portable_copy8(uint8_t *d, const uint8_t *s, uint32_t len)
 {
     move_bytes<true>(d, s, len);
 }
 
 template <typename T>
-void portable_copy(T *d, const T *s, uint32_t len)
+CHECKED_MEM_INLINE void portable_copy(T *d, const T *s, uint32_t len)
 {
     unrolled16(len, [&] { copy_block16<true>(d, s); }, [&] { copy_step<true>(d, s); });
 }
@@ -670,9 +670,21 @@ struct VectorKernels {
 
 } // namespace
 
-// The entries. X(name, vector kernel, portable kernel, signature) for each.
+namespace {
+
+// The end of every entry: its stores are never elided, and it reports success.
+CHECKED_MEM_INLINE errno_t finish(const void *d)
+{
+    checked_mem::detail::keep_stores(d);
+    return MEM_OK;
+}
+
+} // namespace
+
+// The entries. X(name, vector kernel, portable kernel, signature, arguments) for each.
 #define CHECKED_MEM_ENTRIES(X)                                                                   \
-    X(set8_kernel, set8, portable_set8, (uint8_t * d, uint32_t len, uint8_t value), (d, len, value)) \
+    X(set8_kernel, set8, portable_set8, (uint8_t * d, uint32_t len, uint8_t value),              \
+      (d, len, value))                                                                           \
     X(set16_kernel, set16, portable_set<uint16_t>, (uint16_t * d, uint32_t len, uint16_t value),  \
       (d, len, value))                                                                           \
     X(set32_kernel, set32, portable_set<uint32_t>, (uint32_t * d, uint32_t len, uint32_t value),  \
@@ -700,7 +712,8 @@ struct VectorKernels {
 #define CHECKED_MEM_RESOLVER                                                                     \
     __attribute__((visibility("hidden"), no_sanitize("address", "undefined", "coverage")))
 #else
-#define CHECKED_MEM_RESOLVER __attribute__((visibility("hidden"), no_sanitize("address", "undefined")))
+#define CHECKED_MEM_RESOLVER                                                                     \
+    __attribute__((visibility("hidden"), no_sanitize("address", "undefined")))
 #endif
 #define CHECKED_MEM_V4 __attribute__((target("arch=x86-64-v4")))
 #define CHECKED_MEM_V3 __attribute__((target("arch=x86-64-v3")))
@@ -727,9 +740,21 @@ CHECKED_MEM_INLINE Level cpu_level()
 }
 
 #define CHECKED_MEM_LEVELS(entry, vector, portable, params, args)                                \
-    CHECKED_MEM_V4 void entry##_v4 params { VectorKernels<kV4Chunk>::vector args; }             \
-    CHECKED_MEM_V3 void entry##_v3 params { VectorKernels<32>::vector args; }                   \
-    void entry##_portable params { portable args; }
+    CHECKED_MEM_V4 errno_t entry##_v4 params                                                     \
+    {                                                                                            \
+        VectorKernels<kV4Chunk>::vector args;                                                    \
+        return finish(d);                                                                        \
+    }                                                                                            \
+    CHECKED_MEM_V3 errno_t entry##_v3 params                                                     \
+    {                                                                                            \
+        VectorKernels<32>::vector args;                                                          \
+        return finish(d);                                                                        \
+    }                                                                                            \
+    errno_t entry##_portable params                                                              \
+    {                                                                                            \
+        portable args;                                                                           \
+        return finish(d);                                                                        \
+    }
 CHECKED_MEM_ENTRIES(CHECKED_MEM_LEVELS)
 
 } // namespace
@@ -744,7 +769,7 @@ CHECKED_MEM_ENTRIES(CHECKED_MEM_LEVELS)
         }                                                                                        \
     }                                                                                            \
     namespace checked_mem::detail {                                                              \
-    void entry params __attribute__((ifunc("checked_mem_resolve_" #entry)));                     \
+    errno_t entry params __attribute__((ifunc("checked_mem_resolve_" #entry)));                  \
     }
 CHECKED_MEM_ENTRIES(CHECKED_MEM_IFUNC)
 
@@ -752,13 +777,25 @@ CHECKED_MEM_ENTRIES(CHECKED_MEM_IFUNC)
 
 #if CHECKED_MEM_VECTOR_KERNELS && defined(__AVX512BW__) && defined(__AVX512VL__)
 #define CHECKED_MEM_ONE_LEVEL(entry, vector, portable, params, args)                             \
-    void checked_mem::detail::entry params { VectorKernels<kV4Chunk>::vector args; }
+    errno_t checked_mem::detail::entry params                                                    \
+    {                                                                                            \
+        VectorKernels<kV4Chunk>::vector args;                                                    \
+        return finish(d);                                                                        \
+    }
 #elif CHECKED_MEM_VECTOR_KERNELS && defined(__AVX2__)
 #define CHECKED_MEM_ONE_LEVEL(entry, vector, portable, params, args)                             \
-    void checked_mem::detail::entry params { VectorKernels<32>::vector args; }
+    errno_t checked_mem::detail::entry params                                                    \
+    {                                                                                            \
+        VectorKernels<32>::vector args;                                                          \
+        return finish(d);                                                                        \
+    }
 #else
 #define CHECKED_MEM_ONE_LEVEL(entry, vector, portable, params, args)                             \
-    void checked_mem::detail::entry params { portable args; }
+    errno_t checked_mem::detail::entry params                                                    \
+    {                                                                                            \
+        portable args;                                                                           \
+        return finish(d);                                                                        \
+    }
 #endif
 CHECKED_MEM_ENTRIES(CHECKED_MEM_ONE_LEVEL)
 
