@@ -44,6 +44,14 @@
 
 #define CHECKED_MEM_INLINE inline __attribute__((always_inline))
 
+// The fill loop unrolled twice, no more: GCC's default unrolling of it (eight times) ran 64 KiB
+// fills at 0.8 times memset's speed where twice runs them at 1.2 to 1.4 times.
+#if defined(__clang__) || defined(__GNUC__)
+#define CHECKED_MEM_UNROLL2 _Pragma("GCC unroll 2")
+#else
+#define CHECKED_MEM_UNROLL2
+#endif
+
 // Lets the compiler vectorise the next loop without a runtime overlap check; used only where
 // the direction of the copy already makes any chunked order of loads and stores exact. The
 // block loop gets the hint from GCC only: clang vectorises within each block and adds no check
@@ -283,8 +291,9 @@ CHECKED_MEM_INLINE void portable_copy(T *d, const T *s, uint32_t len)
 constexpr size_t kAlignFrom = 2048;
 constexpr size_t kRepFrom = 32768;
 constexpr size_t kLine = 64;
-// The chunk of the x86-64-v4 kernels, in bytes.
+// The chunks of the x86-64-v4 kernels, in bytes: for copies, and for fills.
 constexpr size_t kV4Chunk = 64;
+constexpr size_t kV4FillChunk = 64;
 
 // The N-byte chunks: `value` to hold one, `any` to access one at any address, a type of
 // alignment 1 that may alias any object.
@@ -607,6 +616,7 @@ CHECKED_MEM_INLINE void vector_fill(uint8_t *d, size_t n, uint32_t p)
     store<C>(d, v);
     if constexpr (C < kLine)
         store<C>(d + C, v);
+    CHECKED_MEM_UNROLL2
     for (size_t i = (kLine - (reinterpret_cast<uintptr_t>(d) & (kLine - 1))) & ~(W - 1);
          n - i > 4 * C; i += 4 * C) {
         store<C>(d + i, v);
@@ -620,21 +630,22 @@ CHECKED_MEM_INLINE void vector_fill(uint8_t *d, size_t n, uint32_t p)
     store<C>(d + n - C, v);
 }
 
-// The vector kernels of one chunk size C, with the signatures of the entries.
-template <size_t C>
+// The vector kernels with chunks of C bytes for copies and F bytes for fills, with the
+// signatures of the entries.
+template <size_t C, size_t F>
 struct VectorKernels {
     static CHECKED_MEM_INLINE void set8(uint8_t *d, uint32_t len, uint8_t value)
     {
-        vector_fill<C, 1>(d, len, value * 0x01010101u);
+        vector_fill<F, 1>(d, len, value * 0x01010101u);
     }
     static CHECKED_MEM_INLINE void set16(uint16_t *d, uint32_t len, uint16_t value)
     {
-        vector_fill<C, 2>(reinterpret_cast<uint8_t *>(d), size_t{len} * 2,
+        vector_fill<F, 2>(reinterpret_cast<uint8_t *>(d), size_t{len} * 2,
                           value * 0x00010001u);
     }
     static CHECKED_MEM_INLINE void set32(uint32_t *d, uint32_t len, uint32_t value)
     {
-        vector_fill<C, 4>(reinterpret_cast<uint8_t *>(d), size_t{len} * 4, value);
+        vector_fill<F, 4>(reinterpret_cast<uint8_t *>(d), size_t{len} * 4, value);
     }
     static CHECKED_MEM_INLINE void move8(uint8_t *d, const uint8_t *s, uint32_t len)
     {
@@ -715,7 +726,12 @@ CHECKED_MEM_INLINE errno_t finish(const void *d)
 #define CHECKED_MEM_RESOLVER                                                                     \
     __attribute__((visibility("hidden"), no_sanitize("address", "undefined")))
 #endif
+#if defined(__clang__)
+// clang splits 64-byte vectors in two unless told that the function may use 512-bit ones.
+#define CHECKED_MEM_V4 __attribute__((target("arch=x86-64-v4"), min_vector_width(512)))
+#else
 #define CHECKED_MEM_V4 __attribute__((target("arch=x86-64-v4")))
+#endif
 #define CHECKED_MEM_V3 __attribute__((target("arch=x86-64-v3")))
 
 namespace {
@@ -742,12 +758,12 @@ CHECKED_MEM_INLINE Level cpu_level()
 #define CHECKED_MEM_LEVELS(entry, vector, portable, params, args)                                \
     CHECKED_MEM_V4 errno_t entry##_v4 params                                                     \
     {                                                                                            \
-        VectorKernels<kV4Chunk>::vector args;                                                    \
+        VectorKernels<kV4Chunk, kV4FillChunk>::vector args;                                                    \
         return finish(d);                                                                        \
     }                                                                                            \
     CHECKED_MEM_V3 errno_t entry##_v3 params                                                     \
     {                                                                                            \
-        VectorKernels<32>::vector args;                                                          \
+        VectorKernels<32, 32>::vector args;                                                          \
         return finish(d);                                                                        \
     }                                                                                            \
     errno_t entry##_portable params                                                              \
@@ -779,14 +795,14 @@ CHECKED_MEM_ENTRIES(CHECKED_MEM_IFUNC)
 #define CHECKED_MEM_ONE_LEVEL(entry, vector, portable, params, args)                             \
     errno_t checked_mem::detail::entry params                                                    \
     {                                                                                            \
-        VectorKernels<kV4Chunk>::vector args;                                                    \
+        VectorKernels<kV4Chunk, kV4FillChunk>::vector args;                                                    \
         return finish(d);                                                                        \
     }
 #elif CHECKED_MEM_VECTOR_KERNELS && defined(__AVX2__)
 #define CHECKED_MEM_ONE_LEVEL(entry, vector, portable, params, args)                             \
     errno_t checked_mem::detail::entry params                                                    \
     {                                                                                            \
-        VectorKernels<32>::vector args;                                                          \
+        VectorKernels<32, 32>::vector args;                                                          \
         return finish(d);                                                                        \
     }
 #else
