@@ -1,10 +1,10 @@
-// Throughput of the checked copies and the fills beside the C library's memcpy, memmove and
-// memset, and beside what a user writes instead of a checked copy (check the arguments, then
-// memmove), on the same buffers, in bytes per second.
+// Throughput of the checked copies, moves and fills and the primitive fills beside the C
+// library's memcpy, memmove and memset, and beside what a user writes instead of a checked copy
+// (check the arguments, then memmove), on the same buffers, in bytes per second.
 //
 // Layouts of dest and src (disjoint in every case):
 //   aligned   both at the start of 64-byte-aligned regions, dest below src (forward copy)
-//   backward  the same regions swapped, dest above src (the moves copy downward)
+//   backward  the same regions swapped, dest above src
 //   mis11     dest and src both 1 past a multiple of 4
 //   mis12     dest 1 and src 2 past a multiple of 4
 // The wide copies run on the aligned layouts only, as their elements must be aligned.
@@ -71,6 +71,20 @@ void op_memcpy32_s(uint8_t *d, const uint8_t *s, size_t n)
     benchmark::DoNotOptimize(memcpy32_s(reinterpret_cast<uint32_t *>(d), n / 4,
                                         reinterpret_cast<const uint32_t *>(s), n / 4));
 }
+void op_memmove_s(uint8_t *d, const uint8_t *s, size_t n)
+{
+    benchmark::DoNotOptimize(memmove_s(d, n, s, n));
+}
+void op_memmove16_s(uint8_t *d, const uint8_t *s, size_t n)
+{
+    benchmark::DoNotOptimize(memmove16_s(reinterpret_cast<uint16_t *>(d), n / 2,
+                                         reinterpret_cast<const uint16_t *>(s), n / 2));
+}
+void op_memmove32_s(uint8_t *d, const uint8_t *s, size_t n)
+{
+    benchmark::DoNotOptimize(memmove32_s(reinterpret_cast<uint32_t *>(d), n / 4,
+                                         reinterpret_cast<const uint32_t *>(s), n / 4));
+}
 void op_check_memmove(uint8_t *d, const uint8_t *s, size_t n)
 {
     benchmark::DoNotOptimize(check_then_memmove(d, n, s, n));
@@ -105,6 +119,19 @@ void op_mem_prim_set32(uint8_t *d, const uint8_t *, size_t n)
 {
     mem_prim_set32(reinterpret_cast<uint32_t *>(d), static_cast<uint32_t>(n / 4), 0x5A5A5A5A);
 }
+void op_memset_s(uint8_t *d, const uint8_t *, size_t n)
+{
+    benchmark::DoNotOptimize(memset_s(d, n, 0x5A, n));
+}
+void op_memset16_s(uint8_t *d, const uint8_t *, size_t n)
+{
+    benchmark::DoNotOptimize(memset16_s(reinterpret_cast<uint16_t *>(d), n / 2, 0x5A5A, n / 2));
+}
+void op_memset32_s(uint8_t *d, const uint8_t *, size_t n)
+{
+    benchmark::DoNotOptimize(
+        memset32_s(reinterpret_cast<uint32_t *>(d), n / 4, 0x5A5A5A5A, n / 4));
+}
 void op_memset(uint8_t *d, const uint8_t *, size_t n)
 {
     benchmark::DoNotOptimize(memset(d, 0x5A, n));
@@ -133,11 +160,17 @@ constexpr Entry kCopies[] = {
     {"memcpy32_s", op_memcpy32_s, false}, {"check_memmove", op_check_memmove, true},
     {"check_memmove16", op_check_memmove16, false},
     {"check_memmove32", op_check_memmove32, false},
+    {"memmove_s", op_memmove_s, true},
+    {"memmove16_s", op_memmove16_s, false},
+    {"memmove32_s", op_memmove32_s, false},
 };
 constexpr Entry kFills[] = {
     {"mem_prim_set", op_mem_prim_set, true},
     {"mem_prim_set16", op_mem_prim_set16, false},
     {"mem_prim_set32", op_mem_prim_set32, false},
+    {"memset_s", op_memset_s, true},
+    {"memset16_s", op_memset16_s, false},
+    {"memset32_s", op_memset32_s, false},
     {"memset", op_memset, true},
 };
 

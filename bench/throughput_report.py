@@ -13,8 +13,9 @@ One run per compiler, each a build of the library and the benchmark by that comp
     python3 bench/throughput_report.py GCC=build/throughput.json \\
         clang=build-bench-clang/throughput.json --readme README.md --svg docs/throughput.svg
 
-Each ratio is a checked copy's (or fill's, or the check-then-memmove comparator's) median bytes
-per second over memcpy's (or memset's) at the same size and layout, from the same run. Standard
+Each ratio is a checked function's (or primitive fill's, or the check-then-memmove comparator's)
+median bytes per second over memcpy's (or memset's) at the same size and layout, from the same
+run. Standard
 library only.
 """
 import argparse
@@ -27,8 +28,8 @@ from collections import defaultdict
 
 BEGIN, END = "<!-- throughput table: begin -->", "<!-- throughput table: end -->"
 
-# (column heading, benchmark, reference, layout)
-COLUMNS = [
+# Two tables per run, each a list of (column heading, benchmark, reference, layout).
+COPIES = [
     ("memcpy_s", "copy/memcpy_s", "copy/memcpy", "aligned"),
     ("memcpy_s back", "copy/memcpy_s", "copy/memcpy", "backward"),
     ("memcpy_s +1/+1", "copy/memcpy_s", "copy/memcpy", "mis11"),
@@ -40,11 +41,24 @@ COLUMNS = [
     ("memcpy32_s", "copy/memcpy32_s", "copy/memcpy", "aligned"),
     ("memcpy32_s back", "copy/memcpy32_s", "copy/memcpy", "backward"),
     ("check+memmove32", "copy/check_memmove32", "copy/memcpy", "aligned"),
+]
+MOVES_AND_FILLS = [
+    ("memmove_s", "copy/memmove_s", "copy/memcpy", "aligned"),
+    ("memmove_s back", "copy/memmove_s", "copy/memcpy", "backward"),
+    ("memmove_s +1/+1", "copy/memmove_s", "copy/memcpy", "mis11"),
+    ("memmove_s +1/+2", "copy/memmove_s", "copy/memcpy", "mis12"),
+    ("memmove16_s back", "copy/memmove16_s", "copy/memcpy", "backward"),
+    ("memmove32_s back", "copy/memmove32_s", "copy/memcpy", "backward"),
+    ("memset_s", "fill/memset_s", "fill/memset", "aligned"),
+    ("memset_s +1", "fill/memset_s", "fill/memset", "mis11"),
+    ("memset16_s", "fill/memset16_s", "fill/memset", "aligned"),
+    ("memset32_s", "fill/memset32_s", "fill/memset", "aligned"),
     ("set", "fill/mem_prim_set", "fill/memset", "aligned"),
     ("set +1", "fill/mem_prim_set", "fill/memset", "mis11"),
     ("set16", "fill/mem_prim_set16", "fill/memset", "aligned"),
     ("set32", "fill/mem_prim_set32", "fill/memset", "aligned"),
 ]
+TABLES = [("copies over memcpy", COPIES), ("moves over memcpy, fills over memset", MOVES_AND_FILLS)]
 
 NAME = re.compile(r"^(copy|fill)/([a-z0-9_]+)/([a-z0-9]+)/([0-9]+)")
 
@@ -76,13 +90,13 @@ def size_label(n):
     return f"{n} B"
 
 
-def table(tp):
+def table(tp, columns):
     sizes = sorted({s for (_, _, s) in tp})
-    lines = ["| size | " + " | ".join(c[0] for c in COLUMNS) + " |",
-             "|---" * (len(COLUMNS) + 1) + "|"]
+    lines = ["| size | " + " | ".join(c[0] for c in columns) + " |",
+             "|---" * (len(columns) + 1) + "|"]
     for s in sizes:
         cells = []
-        for _, bench, ref, layout in COLUMNS:
+        for _, bench, ref, layout in columns:
             r = ratio(tp, bench, ref, layout, s)
             cells.append(f"{r:.2f}" if r else "")
         lines.append(f"| {size_label(s)} | " + " | ".join(cells) + " |")
@@ -173,7 +187,8 @@ def main():
         if not tp:
             sys.exit("no throughput results in " + path)
         runs.append((label, tp))
-    md = "\n\n".join((f"{label}:\n\n" if label else "") + table(tp) for label, tp in runs)
+    md = "\n\n".join(f"{label + ', ' if label else ''}{title}:\n\n" + table(tp, columns)
+                       for label, tp in runs for title, columns in TABLES)
     print(md)
     if args.svg:
         with open(args.svg, "w") as f:
