@@ -18,7 +18,7 @@
 //     after it; from kAlignFrom bytes the loop starts at the first 64-byte boundary of dest, so
 //     that no store splits a cache line, and below that it starts at the first byte;
 //   - an upward copy of kRepFrom bytes or more between disjoint ranges: rep movsb, which the
-//     processor runs as whole cache lines and which every vector loop trails at those sizes.
+//     processor runs as whole cache lines and which the vector loop trails at those sizes.
 // A move copies upward whenever that is exact (dest below src, or the ranges apart), else
 // downward from the ends; the checked copies, whose ranges never overlap, always copy upward.
 //
@@ -289,7 +289,7 @@ CHECKED_MEM_INLINE void portable_copy(T *d, const T *s, uint32_t len)
 // lead would cost more than the split stores it saves. From kRepFrom an upward copy between
 // disjoint ranges is one rep movsb.
 constexpr size_t kAlignFrom = 2048;
-constexpr size_t kRepFrom = 32768;
+constexpr size_t kRepFrom = 36864;
 constexpr size_t kLine = 64;
 // The chunks of the x86-64-v4 kernels, in bytes: for copies, and for fills.
 constexpr size_t kV4Chunk = 64;
