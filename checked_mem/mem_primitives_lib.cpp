@@ -36,9 +36,11 @@
 // compiled with its own target attribute and the entries are ifuncs; without it (other targets,
 // or the tests' builds of single levels), the compiler's own flags choose one level.
 #if defined(__x86_64__) && defined(__GNUC__)
-#define CHECKED_MEM_VECTOR_KERNELS 1
 #if defined(__linux__) && !defined(CHECKED_MEM_NO_TARGET_CLONES)
 #define CHECKED_MEM_DISPATCH 1
+#define CHECKED_MEM_VECTOR_KERNELS 1
+#elif defined(__AVX2__)
+#define CHECKED_MEM_VECTOR_KERNELS 1
 #endif
 #endif
 
@@ -234,9 +236,10 @@ CHECKED_MEM_INLINE void move_elements(T *dest, const T *src, uint32_t len)
     }
 }
 
-// The portable kernels: the shapes above, in plain C++ for any target.
+// The portable kernels: the shapes above, in plain C++ for any target. A build of one vector
+// level uses none of them.
 
-CHECKED_MEM_INLINE void portable_set8(uint8_t *d, uint32_t len, uint8_t value)
+[[maybe_unused]] CHECKED_MEM_INLINE void portable_set8(uint8_t *d, uint32_t len, uint8_t value)
 {
     while (len != 0 && (reinterpret_cast<uintptr_t>(d) & kWordMask) != 0) {
         *d++ = value;
@@ -250,7 +253,8 @@ CHECKED_MEM_INLINE void portable_set8(uint8_t *d, uint32_t len, uint8_t value)
         *d++ = value;
 }
 
-CHECKED_MEM_INLINE void portable_move_bytes(uint8_t *d, const uint8_t *s, uint32_t len)
+[[maybe_unused]] CHECKED_MEM_INLINE void portable_move_bytes(uint8_t *d, const uint8_t *s,
+                                                             uint32_t len)
 {
     if (reinterpret_cast<uintptr_t>(d) < reinterpret_cast<uintptr_t>(s))
         move_bytes<true>(d, s, len);
@@ -271,7 +275,7 @@ CHECKED_MEM_INLINE void portable_move(T *d, const T *s, uint32_t len)
 }
 
 // The checked copies' ranges never overlap, so upward is always exact.
-CHECKED_MEM_INLINE void portable_copy8(uint8_t *d, const uint8_t *s, uint32_t len)
+[[maybe_unused]] CHECKED_MEM_INLINE void portable_copy8(uint8_t *d, const uint8_t *s, uint32_t len)
 {
     move_bytes<true>(d, s, len);
 }
@@ -292,8 +296,8 @@ constexpr size_t kAlignFrom = 2048;
 constexpr size_t kRepFrom = 36864;
 constexpr size_t kLine = 64;
 // The chunks of the x86-64-v4 kernels, in bytes: for copies, and for fills.
-constexpr size_t kV4Chunk = 64;
-constexpr size_t kV4FillChunk = 64;
+[[maybe_unused]] constexpr size_t kV4Chunk = 64;
+[[maybe_unused]] constexpr size_t kV4FillChunk = 64;
 
 // The N-byte chunks: `value` to hold one, `any` to access one at any address, a type of
 // alignment 1 that may alias any object.
@@ -758,12 +762,12 @@ CHECKED_MEM_INLINE Level cpu_level()
 #define CHECKED_MEM_LEVELS(entry, vector, portable, params, args)                                \
     CHECKED_MEM_V4 errno_t entry##_v4 params                                                     \
     {                                                                                            \
-        VectorKernels<kV4Chunk, kV4FillChunk>::vector args;                                                    \
+        VectorKernels<kV4Chunk, kV4FillChunk>::vector args;                                      \
         return finish(d);                                                                        \
     }                                                                                            \
     CHECKED_MEM_V3 errno_t entry##_v3 params                                                     \
     {                                                                                            \
-        VectorKernels<32, 32>::vector args;                                                          \
+        VectorKernels<32, 32>::vector args;                                                      \
         return finish(d);                                                                        \
     }                                                                                            \
     errno_t entry##_portable params                                                              \
@@ -795,14 +799,14 @@ CHECKED_MEM_ENTRIES(CHECKED_MEM_IFUNC)
 #define CHECKED_MEM_ONE_LEVEL(entry, vector, portable, params, args)                             \
     errno_t checked_mem::detail::entry params                                                    \
     {                                                                                            \
-        VectorKernels<kV4Chunk, kV4FillChunk>::vector args;                                                    \
+        VectorKernels<kV4Chunk, kV4FillChunk>::vector args;                                      \
         return finish(d);                                                                        \
     }
 #elif CHECKED_MEM_VECTOR_KERNELS && defined(__AVX2__)
 #define CHECKED_MEM_ONE_LEVEL(entry, vector, portable, params, args)                             \
     errno_t checked_mem::detail::entry params                                                    \
     {                                                                                            \
-        VectorKernels<32, 32>::vector args;                                                          \
+        VectorKernels<32, 32>::vector args;                                                      \
         return finish(d);                                                                        \
     }
 #else

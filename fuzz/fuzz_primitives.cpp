@@ -2,9 +2,9 @@
 //
 // The input picks the primitive, the offsets of dest and src in one arena (so that they overlap
 // in either direction or not, at every alignment the element allows), the length and the fill
-// value, and optionally a longer length and ranges set apart. The arena is allocated to end exactly where the furthest range ends, so an overrun by
-// one byte lands in the sanitizer's redzone; afterwards every byte of the arena must equal the
-// model's.
+// value, and optionally a longer length and ranges set apart. The arena is allocated to end
+// exactly where the furthest range ends, so an overrun by one byte lands in the sanitizer's
+// redzone; afterwards every byte of the arena must equal the model's.
 
 #include <checked_mem/checked_mem.h>
 
