@@ -293,7 +293,7 @@ CHECKED_MEM_INLINE void portable_copy(T *d, const T *s, uint32_t len)
 // lead would cost more than the split stores it saves. From kRepFrom an upward copy between
 // disjoint ranges is one rep movsb.
 constexpr size_t kAlignFrom = 2048;
-constexpr size_t kRepFrom = 36864;
+constexpr size_t kRepFrom = 28672;
 constexpr size_t kLine = 64;
 // The chunks of the x86-64-v4 kernels, in bytes: for copies, and for fills.
 [[maybe_unused]] constexpr size_t kV4Chunk = 64;

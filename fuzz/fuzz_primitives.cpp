@@ -95,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uint32_t len = in.ConsumeIntegralInRange<uint32_t>(0, 600);
     const uint32_t value = in.ConsumeIntegral<uint32_t>();
     // Read last, so that shorter inputs keep their meaning: a longer run that reaches the
-    // kernels' long paths (around 2 KiB and 36 KiB in bytes, at every width), and ranges moved
+    // kernels' long paths (around 2 KiB and 28 KiB in bytes, at every width), and ranges moved
     // apart, by placing the upper one past the end of the lower one.
-    constexpr uint32_t kLongerBytes[] = {0, 2048 - 300, 36864 - 300};
+    constexpr uint32_t kLongerBytes[] = {0, 2048 - 300, 28672 - 300};
     len += kLongerBytes[in.ConsumeIntegralInRange<int>(0, 2)] / static_cast<uint32_t>(w);
     if (in.ConsumeBool()) {
         if (d_off < s_off)

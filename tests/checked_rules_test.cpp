@@ -230,14 +230,14 @@ TYPED_TEST(CheckedCopy, DestEqualToSrcLeavesMemoryUnchanged)
 
 // Long copies and moves between ranges apart, at lengths on both sides of the kernels'
 // thresholds in bytes at every width (the size classes end at 256 and 512, the aligned loop
-// starts at 2048, rep movsb at 36864), dest at offsets across a cache line, the source above and
+// starts at 2048, rep movsb at 28672), dest at offsets across a cache line, the source above and
 // below. Only smax elements change.
 TYPED_TEST(CheckedCopy, LongCopiesEqualTheSource)
 {
     using Elem = typename TestFixture::Elem;
     constexpr size_t kLens[] = {255,  256,  257,  511,  512,  513,   1023,  1024,  1100,
-                                2047, 2048, 2200, 9215, 9216, 18431, 18432, 36863, 36864};
-    constexpr size_t kGap = 100, kCells = 2 * 36864 + 3 * kGap;
+                                2047, 2048, 2200, 7167, 7168, 14335, 14336, 28671, 28672};
+    constexpr size_t kGap = 100, kCells = 2 * 28672 + 3 * kGap;
     std::vector<Elem> cells(kCells);
     for (size_t i = 0; i < kCells; ++i)
         cells[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));

@@ -91,12 +91,12 @@ TEST(MemPrimSet, EqualsPlainFill)
 // Lengths that run the vectorised and unrolled main loops several times, with every residue of
 // their remainders nearby, at overlap distances from one element up, in both directions; and
 // both sides of the vector kernels' thresholds in bytes (the end of the size classes at 256 and
-// 512, the aligned loop from 2048, rep movsb from 36864) at every width, with ranges apart too.
+// 512, the aligned loop from 2048, rep movsb from 28672) at every width, with ranges apart too.
 constexpr size_t kLongLens[] = {255,  256,  257,  511,  512,  513,  1021,  1024,  1027,  1100,
-                                2047, 2048, 2200, 4099, 5000, 9215, 9216,  18431, 18432, 36863,
-                                36864};
-constexpr long kDistances[] = {-37000, -129, -64, -33, -32, -31, -5, -4, -1, 1,
-                               3,      4,    5,   31,  32,  33,  64, 129, 37000};
+                                2047, 2048, 2200, 4099, 5000, 7167, 7168,  14335, 14336, 28671,
+                                28672};
+constexpr long kDistances[] = {-29000, -129, -64, -33, -32, -31, -5, -4, -1, 1,
+                               3,      4,    5,   31,  32,  33,  64, 129, 29000};
 // dest at these element offsets past a 64-byte boundary: a cache line's start to its end.
 constexpr size_t kLineOffsets[] = {0, 1, 3, 8, 15};
 
@@ -110,7 +110,7 @@ size_t line_start(const std::vector<Elem> &cells, size_t from)
 template <typename Elem, typename Move, typename Set>
 void check_long_runs(Move move, Set set)
 {
-    constexpr size_t kBase = 37000, kCells = 111000;
+    constexpr size_t kBase = 29000, kCells = 86800;
     for (size_t len : kLongLens) {
         for (long k : kDistances) {
             for (size_t off : kLineOffsets) {
