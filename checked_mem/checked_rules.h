@@ -3,6 +3,8 @@
 #ifndef CHECKED_MEM_CHECKED_RULES_H
 #define CHECKED_MEM_CHECKED_RULES_H
 
+#include "mem_kernels.h"
+
 #include <checked_mem/checked_mem.h>
 
 #include <stdint.h>
@@ -42,20 +44,15 @@ struct FillMessages {
         fn ": dest is NULL", fn ": dmax exceeds max", fn ": n exceeds dmax"                      \
     }
 
+// Calls the installed handler, as invoke_safe_mem_constraint_handler does, from inside the
+// library: a hidden symbol, so that a shared build reaches it without the PLT.
+CHECKED_MEM_INTERNAL void invoke_handler(const char *msg, void *ptr, errno_t error);
+
 // Reports a broken rule: the handler, then the status.
 inline errno_t report(const char *msg, errno_t status)
 {
-    invoke_safe_mem_constraint_handler(msg, nullptr, status);
+    invoke_handler(msg, nullptr, status);
     return status;
-}
-
-// Tells the compiler that the memory at p may be read after this point, by code it cannot see.
-// Stores to it before this point are therefore never removed as dead, not even when the object
-// is dead after the call, the library is inlined into the caller, or the whole program is
-// optimised at link time. No instruction is emitted.
-inline void keep_stores(const void *p)
-{
-    __asm__ __volatile__("" : : "r"(p) : "memory");
 }
 
 // Whether the ranges of a copy may overlap: a copy refuses any overlap, a move is exact for
@@ -67,16 +64,20 @@ enum class Overlap { refused, allowed };
 // checking the rules in order; the first broken one decides. Rules 1 to 3 never touch dest.
 // Rules 4 to 7 set all dmax elements to zero with Fill before the handler runs, so the handler
 // sees the cleared destination. A move has no rule 7. After rules 3 and 5, dmax and smax fit
-// the primitives' 32-bit lengths.
+// the primitives' 32-bit lengths. Move is the kernel that does the work on success (for a copy
+// one that copies upward, as its ranges are apart) and returns MEM_OK.
 //
 // Addresses are compared as integers, and the overlap test subtracts rather than adds, so no
 // address arithmetic can wrap: the source counts smax elements, the destination its whole
 // capacity of dmax elements.
+//
+// The rules in order, for a call that breaks one (or that the combined test below could not
+// pass). Out of line and cold, so that the checked function itself stays the combined test and
+// a jump into the kernel.
 template <typename T, rsize_t Limit, auto Fill, auto Move, Overlap Rule>
-inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
-                            const CopyMessages &msg)
+[[gnu::noinline, gnu::cold]] errno_t checked_copy_in_order(T *dest, rsize_t dmax, const T *src,
+                                                           rsize_t smax, const CopyMessages &msg)
 {
-    static_assert(Limit <= UINT32_MAX / sizeof(T), "lengths must fit the primitives");
     if (dest == nullptr)
         return report(msg.dest_null, MEM_ENULLPTR);
     if (dmax == 0)
@@ -106,18 +107,38 @@ inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
         Fill(dest, static_cast<uint32_t>(dmax), T{0});
         return report(broken, status);
     }
-    Move(dest, src, static_cast<uint32_t>(smax));
-    return MEM_OK;
+    return Move(dest, src, static_cast<uint32_t>(smax));
+}
+
+// The checked copy or move: one combined test that every rule holds, then a tail call into the
+// kernel. The test is never looser than the rules: dmax - 1 < Limit is rules 2 and 3, smax - 1
+// < dmax rules 4 and 5; the unsigned distances both ways cover rule 7 (and send dest equal to
+// src, which the rules allow, the long way). Every call it does not pass goes to the rules in
+// order, so the first broken rule still reports, with the same message, status and clearing.
+template <typename T, rsize_t Limit, auto Fill, auto Move, Overlap Rule>
+inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
+                            const CopyMessages &msg)
+{
+    static_assert(Limit <= UINT32_MAX / sizeof(T), "lengths must fit the primitives");
+    const uintptr_t d = reinterpret_cast<uintptr_t>(dest);
+    const uintptr_t s = reinterpret_cast<uintptr_t>(src);
+    bool holds = dest != nullptr && src != nullptr && dmax - 1 < Limit && smax - 1 < dmax;
+    if constexpr (Rule == Overlap::refused)
+        holds = holds && d - s >= smax * sizeof(T) && s - d >= dmax * sizeof(T);
+    if (__builtin_expect(holds, 1))
+        return Move(dest, src, static_cast<uint32_t>(smax));
+    return checked_copy_in_order<T, Limit, Fill, Move, Rule>(dest, dmax, src, smax, msg);
 }
 
 // Sets n elements of dest, a buffer of dmax elements, to value, after checking the rules in
 // order. A null dest or a dmax above the limit touches nothing; n above dmax sets all dmax
 // elements to value before the handler runs. n of 0 is not a broken rule: it writes nothing and
-// succeeds. The stores of a fill are never elided (see keep_stores).
+// succeeds. The stores of a fill are never elided: the fill kernels end in keep_stores of their
+// own, and the broken rule's fill is followed by one here.
 template <typename T, rsize_t Limit, auto Fill>
-inline errno_t checked_fill(T *dest, rsize_t dmax, T value, rsize_t n, const FillMessages &msg)
+[[gnu::noinline, gnu::cold]] errno_t checked_fill_in_order(T *dest, rsize_t dmax, T value,
+                                                           rsize_t n, const FillMessages &msg)
 {
-    static_assert(Limit <= UINT32_MAX / sizeof(T), "lengths must fit the primitives");
     if (dest == nullptr)
         return report(msg.dest_null, MEM_ENULLPTR);
     if (dmax > Limit)
@@ -127,9 +148,18 @@ inline errno_t checked_fill(T *dest, rsize_t dmax, T value, rsize_t n, const Fil
         keep_stores(dest);
         return report(msg.n_exceeds_dmax, MEM_EBOUNDS);
     }
-    Fill(dest, static_cast<uint32_t>(n), value);
-    keep_stores(dest);
-    return MEM_OK;
+    return Fill(dest, static_cast<uint32_t>(n), value);
+}
+
+// The checked fill: one combined test that every rule holds, then a tail call into the fill
+// kernel, which returns MEM_OK; any other call goes to the rules in order.
+template <typename T, rsize_t Limit, auto Fill>
+inline errno_t checked_fill(T *dest, rsize_t dmax, T value, rsize_t n, const FillMessages &msg)
+{
+    static_assert(Limit <= UINT32_MAX / sizeof(T), "lengths must fit the primitives");
+    if (__builtin_expect(dest != nullptr && dmax <= Limit && n <= dmax, 1))
+        return Fill(dest, static_cast<uint32_t>(n), value);
+    return checked_fill_in_order<T, Limit, Fill>(dest, dmax, value, n, msg);
 }
 
 } // namespace checked_mem::detail

@@ -2,12 +2,12 @@
 
 #include "checked_rules.h"
 
-using checked_mem::detail::Overlap;
+namespace cm = checked_mem::detail;
 
 extern "C" errno_t memmove16_s(uint16_t *dest, rsize_t dmax, const uint16_t *src, rsize_t smax)
 {
     static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("memmove16_s");
-    return checked_mem::detail::checked_copy<uint16_t, MAX_MEM_ELEMS16, mem_prim_set16,
-                                             mem_prim_move16, Overlap::allowed>(dest, dmax, src,
-                                                                                smax, messages);
+    return cm::checked_copy<uint16_t, MAX_MEM_ELEMS16, cm::set16_kernel, cm::move16_kernel,
+                            cm::Overlap::allowed>(
+        dest, dmax, src, smax, messages);
 }

@@ -2,12 +2,12 @@
 
 #include "checked_rules.h"
 
-using checked_mem::detail::Overlap;
+namespace cm = checked_mem::detail;
 
 extern "C" errno_t memmove32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src, rsize_t smax)
 {
     static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("memmove32_s");
-    return checked_mem::detail::checked_copy<uint32_t, MAX_MEM_ELEMS32, mem_prim_set32,
-                                             mem_prim_move32, Overlap::allowed>(dest, dmax, src,
-                                                                                smax, messages);
+    return cm::checked_copy<uint32_t, MAX_MEM_ELEMS32, cm::set32_kernel, cm::move32_kernel,
+                            cm::Overlap::allowed>(
+        dest, dmax, src, smax, messages);
 }

@@ -2,12 +2,12 @@
 
 #include "checked_rules.h"
 
-using checked_mem::detail::Overlap;
+namespace cm = checked_mem::detail;
 
 extern "C" errno_t memmove_s(void *dest, rsize_t dmax, const void *src, rsize_t smax)
 {
     static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("memmove_s");
-    return checked_mem::detail::checked_copy<uint8_t, MAX_MEM_BYTES, mem_prim_set, mem_prim_move,
-                                             Overlap::allowed>(
+    return cm::checked_copy<uint8_t, MAX_MEM_BYTES, cm::set8_kernel, cm::move_bytes_kernel,
+                            cm::Overlap::allowed>(
         static_cast<uint8_t *>(dest), dmax, static_cast<const uint8_t *>(src), smax, messages);
 }

@@ -3,9 +3,11 @@
 
 #include "checked_rules.h"
 
+namespace cm = checked_mem::detail;
+
 extern "C" errno_t memset16_s(uint16_t *dest, rsize_t dmax, uint16_t value, rsize_t n)
 {
     static constexpr auto messages = CHECKED_MEM_FILL_MESSAGES("memset16_s");
-    return checked_mem::detail::checked_fill<uint16_t, MAX_MEM_ELEMS16, mem_prim_set16>(
+    return cm::checked_fill<uint16_t, MAX_MEM_ELEMS16, cm::set16_kernel>(
         dest, dmax, value, n, messages);
 }

@@ -3,9 +3,11 @@
 
 #include "checked_rules.h"
 
+namespace cm = checked_mem::detail;
+
 extern "C" errno_t memset32_s(uint32_t *dest, rsize_t dmax, uint32_t value, rsize_t n)
 {
     static constexpr auto messages = CHECKED_MEM_FILL_MESSAGES("memset32_s");
-    return checked_mem::detail::checked_fill<uint32_t, MAX_MEM_ELEMS32, mem_prim_set32>(
+    return cm::checked_fill<uint32_t, MAX_MEM_ELEMS32, cm::set32_kernel>(
         dest, dmax, value, n, messages);
 }

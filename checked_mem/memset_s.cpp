@@ -3,9 +3,11 @@
 
 #include "checked_rules.h"
 
+namespace cm = checked_mem::detail;
+
 extern "C" errno_t memset_s(void *dest, rsize_t dmax, int value, rsize_t n)
 {
     static constexpr auto messages = CHECKED_MEM_FILL_MESSAGES("memset_s");
-    return checked_mem::detail::checked_fill<uint8_t, MAX_MEM_BYTES, mem_prim_set>(
-        static_cast<uint8_t *>(dest), dmax, static_cast<uint8_t>(value), n, messages);
+    return cm::checked_fill<uint8_t, MAX_MEM_BYTES, cm::set8_kernel>(static_cast<uint8_t *>(
+        dest), dmax, static_cast<uint8_t>(value), n, messages);
 }

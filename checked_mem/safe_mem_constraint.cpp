@@ -1,5 +1,7 @@
 // The process-wide constraint handler slot.
 
+#include "checked_rules.h"
+
 #include <checked_mem/checked_mem.h>
 
 #include <atomic>
@@ -19,8 +21,13 @@ extern "C" constraint_handler_t set_mem_constraint_handler_s(constraint_handler_
                                 std::memory_order_relaxed);
 }
 
-extern "C" void invoke_safe_mem_constraint_handler(const char *msg, void *ptr, errno_t error)
+void checked_mem::detail::invoke_handler(const char *msg, void *ptr, errno_t error)
 {
     constraint_handler_t handler = mem_handler.load(std::memory_order_relaxed);
     (handler != nullptr ? handler : ignore_handler_s)(msg, ptr, error);
+}
+
+extern "C" void invoke_safe_mem_constraint_handler(const char *msg, void *ptr, errno_t error)
+{
+    checked_mem::detail::invoke_handler(msg, ptr, error);
 }

@@ -2,9 +2,9 @@
 //
 // The input picks the primitive, the offsets of dest and src in one arena (so that they overlap
 // in either direction or not, at every alignment the element allows), the length and the fill
-// value. The arena is allocated to end exactly where the furthest range ends, so an overrun by
-// one byte lands in the sanitizer's redzone; afterwards every byte of the arena must equal the
-// model's.
+// value, and optionally a longer length and ranges set apart. The arena is allocated to end
+// exactly where the furthest range ends, so an overrun by one byte lands in the sanitizer's
+// redzone; afterwards every byte of the arena must equal the model's.
 
 #include <checked_mem/checked_mem.h>
 
@@ -90,10 +90,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider in(data, size);
     const auto p = static_cast<Prim>(in.ConsumeIntegralInRange<int>(0, int(Prim::count) - 1));
     const size_t w = width_of(p);
-    const size_t d_off = w * in.ConsumeIntegralInRange<size_t>(0, 64);
-    const size_t s_off = w * in.ConsumeIntegralInRange<size_t>(0, 64);
-    const uint32_t len = in.ConsumeIntegralInRange<uint32_t>(0, 600);
+    size_t d_off = w * in.ConsumeIntegralInRange<size_t>(0, 64);
+    size_t s_off = w * in.ConsumeIntegralInRange<size_t>(0, 64);
+    uint32_t len = in.ConsumeIntegralInRange<uint32_t>(0, 600);
     const uint32_t value = in.ConsumeIntegral<uint32_t>();
+    // Read last, so that shorter inputs keep their meaning: a longer run that reaches the
+    // kernels' long paths (around 2 KiB and 28 KiB in bytes, at every width), and ranges moved
+    // apart, by placing the upper one past the end of the lower one.
+    constexpr uint32_t kLongerBytes[] = {0, 2048 - 300, 28672 - 300};
+    len += kLongerBytes[in.ConsumeIntegralInRange<int>(0, 2)] / static_cast<uint32_t>(w);
+    if (in.ConsumeBool()) {
+        if (d_off < s_off)
+            s_off += len * w;
+        else
+            d_off += len * w;
+    }
 
     const size_t d_end = d_off + len * w;
     const size_t s_end = is_fill(p) ? 0 : s_off + len * w;

@@ -228,6 +228,34 @@ TYPED_TEST(CheckedCopy, DestEqualToSrcLeavesMemoryUnchanged)
     this->expect_call(p, 16, p, 16, MEM_OK, nullptr, this->arena.cells);
 }
 
+// Long copies and moves between ranges apart, at lengths on both sides of the kernels'
+// thresholds in bytes at every width (the size classes end at 256 and 512, the aligned loop
+// starts at 2048, rep movsb at 28672), dest at offsets across a cache line, the source above and
+// below. Only smax elements change.
+TYPED_TEST(CheckedCopy, LongCopiesEqualTheSource)
+{
+    using Elem = typename TestFixture::Elem;
+    constexpr size_t kLens[] = {255,  256,  257,  511,  512,  513,   1023,  1024,  1100,
+                                2047, 2048, 2200, 7167, 7168, 14335, 14336, 28671, 28672};
+    constexpr size_t kGap = 100, kCells = 2 * 28672 + 3 * kGap;
+    std::vector<Elem> cells(kCells);
+    for (size_t i = 0; i < kCells; ++i)
+        cells[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
+    const size_t line = (64 - reinterpret_cast<uintptr_t>(cells.data()) % 64) % 64 / sizeof(Elem);
+    for (size_t len : kLens)
+        for (size_t off : {0, 1, 3, 8, 15})
+            for (bool src_above : {true, false}) {
+                const size_t lower = line + off, upper = lower + len + kGap;
+                const size_t d = src_above ? lower : upper, s = src_above ? upper : lower;
+                std::vector<Elem> actual = cells, expected = cells;
+                std::copy_n(cells.begin() + s, len, expected.begin() + d);
+                ASSERT_EQ(TypeParam::copy(actual.data() + d, len, actual.data() + s, len), MEM_OK);
+                ASSERT_EQ(actual, expected)
+                    << "len " << len << ", dest +" << d << ", src +" << s;
+            }
+    EXPECT_TRUE(Recorder::calls.empty());
+}
+
 // A dmax exactly at the limit is accepted, and only smax elements are touched. The source lies
 // below the destination, since one above it within the claimed capacity would overlap.
 TYPED_TEST(CheckedCopy, DmaxAtTheLimitIsAccepted)

@@ -148,10 +148,17 @@ TYPED_TEST(FillPrimitive, EqualsPlainFillInTheValuesByteOrder)
 }
 
 // Lengths that run the vectorised and unrolled main loops several times, with every residue of
-// their remainders nearby, at overlap distances from one element up, in both directions.
-constexpr size_t kLongLens[] = {255, 256, 257, 511, 512, 513, 1021, 1024, 1027, 4099};
-constexpr long kDistances[] = {-129, -64, -33, -32, -31, -5, -4, -1, 1, 3, 4, 5, 31, 32, 33, 64, 129};
-constexpr size_t kLongBase = 160, kLongCells = 4400;
+// their remainders nearby, at overlap distances from one element up, in both directions; and
+// both sides of the vector kernels' thresholds in bytes (the end of the size classes at 256 and
+// 512, the aligned loop from 2048, rep movsb from 28672) at every width, with ranges apart too.
+constexpr size_t kLongLens[] = {255,  256,  257,  511,  512,  513,  1021,  1024,  1027,  1100,
+                                2047, 2048, 2200, 4099, 5000, 7167, 7168,  14335, 14336, 28671,
+                                28672};
+constexpr long kDistances[] = {-29000, -129, -64, -33, -32, -31, -5, -4, -1, 1,
+                               3,      4,    5,   31,  32,  33,  64, 129, 29000};
+// dest at these element offsets past a 64-byte boundary: a cache line's start to its end.
+constexpr size_t kLineOffsets[] = {0, 1, 3, 8, 15};
+constexpr size_t kLongBase = 29000, kLongCells = 86800;
 
 template <typename Elem>
 std::vector<Elem> long_arena()
@@ -162,14 +169,21 @@ std::vector<Elem> long_arena()
     return a;
 }
 
+// The index of the first element at or after `from` that starts a 64-byte line.
+template <typename Elem>
+size_t line_start(const std::vector<Elem> &cells, size_t from)
+{
+    return from + (64 - reinterpret_cast<uintptr_t>(cells.data() + from) % 64) % 64 / sizeof(Elem);
+}
+
 TYPED_TEST(MovePrimitive, LongRunsEqualCopyThroughTemporaryBuffer)
 {
     using Elem = typename TypeParam::Elem;
     for (size_t len : kLongLens)
         for (long k : kDistances)
-            for (size_t off : {size_t{0}, size_t{1}, size_t{3}}) {
+            for (size_t off : kLineOffsets) {
                 std::vector<Elem> actual = long_arena<Elem>(), expected = actual;
-                const size_t d = kLongBase + off;
+                const size_t d = line_start(actual, kLongBase) + off;
                 const size_t s = static_cast<size_t>(static_cast<long>(d) + k);
                 const std::vector<Elem> tmp(expected.begin() + s, expected.begin() + s + len);
                 std::copy(tmp.begin(), tmp.end(), expected.begin() + d);
@@ -182,12 +196,14 @@ TYPED_TEST(FillPrimitive, LongRunsEqualPlainFill)
 {
     using Elem = typename TypeParam::Elem;
     const Elem value = static_cast<Elem>(0xA5C3E1F7u);
-    for (size_t len : kLongLens) {
-        std::vector<Elem> actual(kLongCells, Elem{1}), expected = actual;
-        std::fill_n(expected.begin() + kLongBase + 1, len, value);
-        TypeParam::set(actual.data() + kLongBase + 1, static_cast<uint32_t>(len), value);
-        ASSERT_EQ(actual, expected) << "len " << len;
-    }
+    for (size_t len : kLongLens)
+        for (size_t off : kLineOffsets) {
+            std::vector<Elem> actual(kLongCells, Elem{1}), expected = actual;
+            const size_t d = line_start(actual, kLongBase) + off;
+            std::fill_n(expected.begin() + d, len, value);
+            TypeParam::set(actual.data() + d, static_cast<uint32_t>(len), value);
+            ASSERT_EQ(actual, expected) << "fill at +" << d << ", len " << len;
+        }
 }
 
 } // namespace
