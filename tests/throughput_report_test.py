@@ -30,20 +30,32 @@ def size_labels(bench_json):
             for n in sizes]
 
 
-def check_table(md, labels):
-    lines = md.strip().splitlines()
-    if len(lines) != 2 + len(labels):
-        fail(f"expected a heading, a rule and {len(labels)} rows, got:\n{md}")
-    heading = [c.strip() for c in lines[0].strip("|").split("|")]
-    if heading[0] != "size" or len(heading) < 2:
-        fail("bad heading: " + lines[0])
-    for line, label in zip(lines[2:], labels):
-        cells = [c.strip() for c in line.strip("|").split("|")]
-        if cells[0] != label or len(cells) != len(heading):
-            fail(f"row for {label} has the wrong shape: {line}")
-        for name, cell in zip(heading[1:], cells[1:]):
-            if not re.fullmatch(r"[0-9]+\.[0-9]{2}", cell) or float(cell) <= 0:
-                fail(f"{label}, {name}: no ratio in '{cell}'")
+def check_tables(md, labels):
+    """Every table the report prints: a heading, a rule and one row of positive ratios per size."""
+    tables, current = [], []
+    for line in md.strip().splitlines():
+        if line.startswith("|"):
+            current.append(line)
+        elif current:
+            tables.append(current)
+            current = []
+    if current:
+        tables.append(current)
+    if not tables:
+        fail(f"no table in the report:\n{md}")
+    for lines in tables:
+        if len(lines) != 2 + len(labels):
+            fail(f"expected a heading, a rule and {len(labels)} rows, got:\n" + "\n".join(lines))
+        heading = [c.strip() for c in lines[0].strip("|").split("|")]
+        if heading[0] != "size" or len(heading) < 2:
+            fail("bad heading: " + lines[0])
+        for line, label in zip(lines[2:], labels):
+            cells = [c.strip() for c in line.strip("|").split("|")]
+            if cells[0] != label or len(cells) != len(heading):
+                fail(f"row for {label} has the wrong shape: {line}")
+            for name, cell in zip(heading[1:], cells[1:]):
+                if not re.fullmatch(r"[0-9]+\.[0-9]{2}", cell) or float(cell) <= 0:
+                    fail(f"{label}, {name}: no ratio in '{cell}'")
 
 
 def main():
@@ -60,7 +72,7 @@ def main():
     if run.returncode != 0:
         fail(f"exit status {run.returncode}\n{run.stdout}{run.stderr}")
     labels = size_labels(bench_json)
-    check_table(run.stdout, labels)
+    check_tables(run.stdout, labels)
 
     with open(readme) as f:
         text = f.read()
