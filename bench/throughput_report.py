@@ -6,7 +6,7 @@ One run per compiler, each a build of the library and the benchmark by that comp
     cmake --preset default && cmake --build --preset default
     cmake --workflow --preset bench-clang
     for b in build build-bench-clang; do
-        taskset -c 10 $b/bench/throughput_bench --benchmark_out=$b/throughput.json \\
+        taskset -c 12 $b/bench/throughput_bench --benchmark_out=$b/throughput.json \\
             --benchmark_out_format=json --benchmark_repetitions=7 \\
             --benchmark_enable_random_interleaving=true --benchmark_min_time=0.05
     done
