@@ -57,47 +57,13 @@ Placement place(Layout layout)
 // Each copy or fill under test, called with a size in bytes.
 using Op = void (*)(uint8_t *dest, const uint8_t *src, size_t bytes);
 
-void op_memcpy_s(uint8_t *d, const uint8_t *s, size_t n)
+// A checked copy or move (or the check + memmove comparator) of elements E, called with dmax
+// and smax both the size in elements.
+template <typename E, auto Copy>
+void op_checked_copy(uint8_t *d, const uint8_t *s, size_t n)
 {
-    benchmark::DoNotOptimize(memcpy_s(d, n, s, n));
-}
-void op_memcpy16_s(uint8_t *d, const uint8_t *s, size_t n)
-{
-    benchmark::DoNotOptimize(memcpy16_s(reinterpret_cast<uint16_t *>(d), n / 2,
-                                        reinterpret_cast<const uint16_t *>(s), n / 2));
-}
-void op_memcpy32_s(uint8_t *d, const uint8_t *s, size_t n)
-{
-    benchmark::DoNotOptimize(memcpy32_s(reinterpret_cast<uint32_t *>(d), n / 4,
-                                        reinterpret_cast<const uint32_t *>(s), n / 4));
-}
-void op_memmove_s(uint8_t *d, const uint8_t *s, size_t n)
-{
-    benchmark::DoNotOptimize(memmove_s(d, n, s, n));
-}
-void op_memmove16_s(uint8_t *d, const uint8_t *s, size_t n)
-{
-    benchmark::DoNotOptimize(memmove16_s(reinterpret_cast<uint16_t *>(d), n / 2,
-                                         reinterpret_cast<const uint16_t *>(s), n / 2));
-}
-void op_memmove32_s(uint8_t *d, const uint8_t *s, size_t n)
-{
-    benchmark::DoNotOptimize(memmove32_s(reinterpret_cast<uint32_t *>(d), n / 4,
-                                         reinterpret_cast<const uint32_t *>(s), n / 4));
-}
-void op_check_memmove(uint8_t *d, const uint8_t *s, size_t n)
-{
-    benchmark::DoNotOptimize(check_then_memmove(d, n, s, n));
-}
-void op_check_memmove16(uint8_t *d, const uint8_t *s, size_t n)
-{
-    benchmark::DoNotOptimize(check_then_memmove16(reinterpret_cast<uint16_t *>(d), n / 2,
-                                                  reinterpret_cast<const uint16_t *>(s), n / 2));
-}
-void op_check_memmove32(uint8_t *d, const uint8_t *s, size_t n)
-{
-    benchmark::DoNotOptimize(check_then_memmove32(reinterpret_cast<uint32_t *>(d), n / 4,
-                                                  reinterpret_cast<const uint32_t *>(s), n / 4));
+    benchmark::DoNotOptimize(Copy(reinterpret_cast<E *>(d), n / sizeof(E),
+                                  reinterpret_cast<const E *>(s), n / sizeof(E)));
 }
 void op_memcpy(uint8_t *d, const uint8_t *s, size_t n)
 {
@@ -119,18 +85,12 @@ void op_mem_prim_set32(uint8_t *d, const uint8_t *, size_t n)
 {
     mem_prim_set32(reinterpret_cast<uint32_t *>(d), static_cast<uint32_t>(n / 4), 0x5A5A5A5A);
 }
-void op_memset_s(uint8_t *d, const uint8_t *, size_t n)
+// A checked fill of elements E, with dmax and n both the size in elements.
+template <typename E, auto Fill>
+void op_checked_fill(uint8_t *d, const uint8_t *, size_t n)
 {
-    benchmark::DoNotOptimize(memset_s(d, n, 0x5A, n));
-}
-void op_memset16_s(uint8_t *d, const uint8_t *, size_t n)
-{
-    benchmark::DoNotOptimize(memset16_s(reinterpret_cast<uint16_t *>(d), n / 2, 0x5A5A, n / 2));
-}
-void op_memset32_s(uint8_t *d, const uint8_t *, size_t n)
-{
-    benchmark::DoNotOptimize(
-        memset32_s(reinterpret_cast<uint32_t *>(d), n / 4, 0x5A5A5A5A, n / 4));
+    benchmark::DoNotOptimize(Fill(reinterpret_cast<E *>(d), n / sizeof(E),
+                                  static_cast<E>(0x5A5A5A5Au), n / sizeof(E)));
 }
 void op_memset(uint8_t *d, const uint8_t *, size_t n)
 {
@@ -155,22 +115,25 @@ struct Entry {
 };
 
 constexpr Entry kCopies[] = {
-    {"memcpy_s", op_memcpy_s, true},     {"memcpy", op_memcpy, true},
-    {"memmove", op_memmove, true},       {"memcpy16_s", op_memcpy16_s, false},
-    {"memcpy32_s", op_memcpy32_s, false}, {"check_memmove", op_check_memmove, true},
-    {"check_memmove16", op_check_memmove16, false},
-    {"check_memmove32", op_check_memmove32, false},
-    {"memmove_s", op_memmove_s, true},
-    {"memmove16_s", op_memmove16_s, false},
-    {"memmove32_s", op_memmove32_s, false},
+    {"memcpy_s", op_checked_copy<uint8_t, memcpy_s>, true},
+    {"memcpy", op_memcpy, true},
+    {"memmove", op_memmove, true},
+    {"memcpy16_s", op_checked_copy<uint16_t, memcpy16_s>, false},
+    {"memcpy32_s", op_checked_copy<uint32_t, memcpy32_s>, false},
+    {"check_memmove", op_checked_copy<uint8_t, check_then_memmove>, true},
+    {"check_memmove16", op_checked_copy<uint16_t, check_then_memmove16>, false},
+    {"check_memmove32", op_checked_copy<uint32_t, check_then_memmove32>, false},
+    {"memmove_s", op_checked_copy<uint8_t, memmove_s>, true},
+    {"memmove16_s", op_checked_copy<uint16_t, memmove16_s>, false},
+    {"memmove32_s", op_checked_copy<uint32_t, memmove32_s>, false},
 };
 constexpr Entry kFills[] = {
     {"mem_prim_set", op_mem_prim_set, true},
     {"mem_prim_set16", op_mem_prim_set16, false},
     {"mem_prim_set32", op_mem_prim_set32, false},
-    {"memset_s", op_memset_s, true},
-    {"memset16_s", op_memset16_s, false},
-    {"memset32_s", op_memset32_s, false},
+    {"memset_s", op_checked_fill<uint8_t, memset_s>, true},
+    {"memset16_s", op_checked_fill<uint16_t, memset16_s>, false},
+    {"memset32_s", op_checked_fill<uint32_t, memset32_s>, false},
     {"memset", op_memset, true},
 };
 
