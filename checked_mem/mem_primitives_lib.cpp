@@ -36,7 +36,7 @@
 // compiled with its own target attribute and the entries are ifuncs; without it (other targets,
 // or the tests' builds of single levels), the compiler's own flags choose one level.
 #if defined(__x86_64__) && defined(__GNUC__)
-#if defined(__linux__) && !defined(CHECKED_MEM_NO_TARGET_CLONES)
+#if defined(__linux__) && !defined(CHECKED_MEM_NO_DISPATCH)
 #define CHECKED_MEM_DISPATCH 1
 #define CHECKED_MEM_VECTOR_KERNELS 1
 #elif defined(__AVX2__)
