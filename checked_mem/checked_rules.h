@@ -133,8 +133,8 @@ inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
 // Sets n elements of dest, a buffer of dmax elements, to value, after checking the rules in
 // order. A null dest or a dmax above the limit touches nothing; n above dmax sets all dmax
 // elements to value before the handler runs. n of 0 is not a broken rule: it writes nothing and
-// succeeds. The stores of a fill are never elided: the fill kernels end in keep_stores of their
-// own, and the broken rule's fill is followed by one here.
+// succeeds. The stores of a fill are never elided: every fill kernel ends in keep_stores, on
+// this path and on the broken rule's alike.
 template <typename T, rsize_t Limit, auto Fill>
 [[gnu::noinline, gnu::cold]] errno_t checked_fill_in_order(T *dest, rsize_t dmax, T value,
                                                            rsize_t n, const FillMessages &msg)
@@ -145,7 +145,6 @@ template <typename T, rsize_t Limit, auto Fill>
         return report(msg.dmax_exceeds_max, MEM_EBOUNDS);
     if (n > dmax) {
         Fill(dest, static_cast<uint32_t>(dmax), value);
-        keep_stores(dest);
         return report(msg.n_exceeds_dmax, MEM_EBOUNDS);
     }
     return Fill(dest, static_cast<uint32_t>(n), value);
