@@ -10,9 +10,10 @@ set(CHECKED_MEM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/checked_mem
 install(TARGETS checked_mem EXPORT checked_mem-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.h ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.hpp
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.h
+              ${PROJECT_SOURCE_DIR}/checked_mem/fortify.h
+              ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/checked_mem)
 install(EXPORT checked_mem-targets NAMESPACE checked_mem:: DESTINATION ${CHECKED_MEM_CMAKE_DIR})
 
