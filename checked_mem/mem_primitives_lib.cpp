@@ -25,6 +25,7 @@
 // Every chunk is accessed through a vector type of alignment 1 that may alias any object, so
 // the accesses are well-defined at any address; the only assembly is the rep movsb.
 
+#include "detail/platform.h"
 #include "mem_kernels.h"
 
 #include <checked_mem/checked_mem.h>
@@ -36,7 +37,7 @@
 // compiled with its own target attribute and the entries are ifuncs; without it (other targets,
 // or the tests' builds of single levels), the compiler's own flags choose one level.
 #if defined(__x86_64__) && defined(__GNUC__)
-#if defined(__linux__) && !defined(CHECKED_MEM_NO_DISPATCH)
+#if CHECKED_MEM_USE_DISPATCH
 #define CHECKED_MEM_DISPATCH 1
 #define CHECKED_MEM_VECTOR_KERNELS 1
 #elif defined(__AVX2__)
@@ -293,7 +294,7 @@ CHECKED_MEM_INLINE void portable_copy(T *d, const T *s, uint32_t len)
 // lead would cost more than the split stores it saves. From kRepFrom an upward copy between
 // disjoint ranges is one rep movsb.
 constexpr size_t kAlignFrom = 2048;
-constexpr size_t kRepFrom = 28672;
+[[maybe_unused]] constexpr size_t kRepFrom = 28672;
 constexpr size_t kLine = 64;
 // The chunks of the x86-64-v4 kernels, in bytes: for copies, and for fills.
 [[maybe_unused]] constexpr size_t kV4Chunk = 64;
@@ -454,10 +455,14 @@ CHECKED_MEM_INLINE void copy_step4(uint8_t *d, const uint8_t *s, size_t i)
 }
 
 // One upward rep movsb of n bytes.
+// A sanitized build has none: the sanitizer cannot see the bytes it moves, so such a build
+// stays in the vector loop.
+#if !CHECKED_MEM_SANITIZED
 CHECKED_MEM_INLINE void rep_movsb(uint8_t *d, const uint8_t *s, size_t n)
 {
     asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
 }
+#endif
 
 // Copies n > 8C bytes upward: exact when dest lies below src or the ranges are apart. The loop
 // copies 4 chunks per step, each step's loads before its stores, and every byte it stores lies
@@ -467,11 +472,13 @@ CHECKED_MEM_INLINE void rep_movsb(uint8_t *d, const uint8_t *s, size_t n)
 template <size_t C, bool Disjoint>
 CHECKED_MEM_INLINE void copy_up_long(uint8_t *d, const uint8_t *s, size_t n)
 {
+#if !CHECKED_MEM_SANITIZED
     if (n >= kRepFrom &&
         (Disjoint || reinterpret_cast<uintptr_t>(s) - reinterpret_cast<uintptr_t>(d) >= n)) {
         rep_movsb(d, s, n);
         return;
     }
+#endif
     chunk<C> t0, t1, t2, t3;
     load<C>(t0, s + n - 4 * C);
     load<C>(t1, s + n - 3 * C);
