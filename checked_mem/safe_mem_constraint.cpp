@@ -1,6 +1,6 @@
 // The process-wide constraint handler slot.
 
-#include "checked_rules.h"
+#include "detail/checked_rules.h"
 
 #include <checked_mem/checked_mem.h>
 

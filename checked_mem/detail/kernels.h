@@ -1,10 +1,11 @@
-// The kernels behind the primitives and the checked functions. Internal: not installed.
+// The kernels' entries, behind the primitives and the checked functions; defined in
+// kernels.cpp, once per level. Internal: not installed.
 //
 // Each entry is one symbol, hidden in a shared build, so that the exported primitives and the
 // checked functions reach their kernel with a direct call (or jump): never through the PLT
 // entry of another exported function. Lengths count elements of the entry's width.
-#ifndef CHECKED_MEM_MEM_KERNELS_H
-#define CHECKED_MEM_MEM_KERNELS_H
+#ifndef CHECKED_MEM_DETAIL_KERNELS_H
+#define CHECKED_MEM_DETAIL_KERNELS_H
 
 #include <checked_mem/checked_mem.h>
 
@@ -31,23 +32,24 @@ inline void keep_stores(const void *p)
 // ends in keep_stores on its destination.
 
 // Fills: write value into len elements from d.
-CHECKED_MEM_INTERNAL errno_t set8_kernel(uint8_t *d, uint32_t len, uint8_t value);
+CHECKED_MEM_INTERNAL errno_t set_bytes_kernel(uint8_t *d, uint32_t len, uint8_t value);
 CHECKED_MEM_INTERNAL errno_t set16_kernel(uint16_t *d, uint32_t len, uint16_t value);
 CHECKED_MEM_INTERNAL errno_t set32_kernel(uint32_t *d, uint32_t len, uint32_t value);
 
 // Moves: equal to a copy through a temporary buffer, also when the ranges overlap.
-// move_bytes_kernel is mem_prim_move's (words where the addresses allow), move8_kernel
-// mem_prim_move8's (element steps); on the vector levels both are the same code.
+// move_bytes_kernel is mem_prim_move's (at the portable level words where the addresses allow),
+// move8_kernel mem_prim_move8's (there byte steps); on the vector levels both are the same code.
 CHECKED_MEM_INTERNAL errno_t move_bytes_kernel(uint8_t *d, const uint8_t *s, uint32_t len);
 CHECKED_MEM_INTERNAL errno_t move8_kernel(uint8_t *d, const uint8_t *s, uint32_t len);
 CHECKED_MEM_INTERNAL errno_t move16_kernel(uint16_t *d, const uint16_t *s, uint32_t len);
 CHECKED_MEM_INTERNAL errno_t move32_kernel(uint32_t *d, const uint32_t *s, uint32_t len);
 
-// Copies for ranges that do not overlap, always upward, with no direction choice.
-CHECKED_MEM_INTERNAL errno_t copy8_kernel(uint8_t *d, const uint8_t *s, uint32_t len);
+// Copies for ranges that do not overlap, always upward, with no direction choice; the byte
+// copy steps as move_bytes_kernel does.
+CHECKED_MEM_INTERNAL errno_t copy_bytes_kernel(uint8_t *d, const uint8_t *s, uint32_t len);
 CHECKED_MEM_INTERNAL errno_t copy16_kernel(uint16_t *d, const uint16_t *s, uint32_t len);
 CHECKED_MEM_INTERNAL errno_t copy32_kernel(uint32_t *d, const uint32_t *s, uint32_t len);
 
 } // namespace checked_mem::detail
 
-#endif // CHECKED_MEM_MEM_KERNELS_H
+#endif // CHECKED_MEM_DETAIL_KERNELS_H

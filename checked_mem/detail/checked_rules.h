@@ -1,9 +1,9 @@
 // The rules of every checked function, written once: one template for the copies and the moves
 // (which differ only in the overlap rule), one for the fills. Internal: not installed.
-#ifndef CHECKED_MEM_CHECKED_RULES_H
-#define CHECKED_MEM_CHECKED_RULES_H
+#ifndef CHECKED_MEM_DETAIL_CHECKED_RULES_H
+#define CHECKED_MEM_DETAIL_CHECKED_RULES_H
 
-#include "mem_kernels.h"
+#include "kernels.h"
 
 #include <checked_mem/checked_mem.h>
 
@@ -64,7 +64,7 @@ enum class Overlap { refused, allowed };
 // checking the rules in order; the first broken one decides. Rules 1 to 3 never touch dest.
 // Rules 4 to 7 set all dmax elements to zero with Fill before the handler runs, so the handler
 // sees the cleared destination. A move has no rule 7. After rules 3 and 5, dmax and smax fit
-// the primitives' 32-bit lengths. Move is the kernel that does the work on success (for a copy
+// the primitives' 32-bit lengths. Transfer is the kernel that does the work on success (for a copy
 // one that copies upward, as its ranges are apart) and returns MEM_OK.
 //
 // Addresses are compared as integers, and the overlap test subtracts rather than adds, so no
@@ -74,7 +74,7 @@ enum class Overlap { refused, allowed };
 // The rules in order, for a call that breaks one (or that the combined test below could not
 // pass). Out of line and cold, so that the checked function itself stays the combined test and
 // a jump into the kernel.
-template <typename T, rsize_t Limit, auto Fill, auto Move, Overlap Rule>
+template <typename T, rsize_t Limit, auto Fill, auto Transfer, Overlap Rule>
 [[gnu::noinline, gnu::cold]] errno_t checked_copy_in_order(T *dest, rsize_t dmax, const T *src,
                                                            rsize_t smax, const CopyMessages &msg)
 {
@@ -107,7 +107,7 @@ template <typename T, rsize_t Limit, auto Fill, auto Move, Overlap Rule>
         Fill(dest, static_cast<uint32_t>(dmax), T{0});
         return report(broken, status);
     }
-    return Move(dest, src, static_cast<uint32_t>(smax));
+    return Transfer(dest, src, static_cast<uint32_t>(smax));
 }
 
 // The checked copy or move: one combined test that every rule holds, then a tail call into the
@@ -115,7 +115,7 @@ template <typename T, rsize_t Limit, auto Fill, auto Move, Overlap Rule>
 // < dmax rules 4 and 5; the unsigned distances both ways cover rule 7 (and send dest equal to
 // src, which the rules allow, the long way). Every call it does not pass goes to the rules in
 // order, so the first broken rule still reports, with the same message, status and clearing.
-template <typename T, rsize_t Limit, auto Fill, auto Move, Overlap Rule>
+template <typename T, rsize_t Limit, auto Fill, auto Transfer, Overlap Rule>
 inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
                             const CopyMessages &msg)
 {
@@ -126,8 +126,8 @@ inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
     if constexpr (Rule == Overlap::refused)
         holds = holds && d - s >= smax * sizeof(T) && s - d >= dmax * sizeof(T);
     if (__builtin_expect(holds, 1))
-        return Move(dest, src, static_cast<uint32_t>(smax));
-    return checked_copy_in_order<T, Limit, Fill, Move, Rule>(dest, dmax, src, smax, msg);
+        return Transfer(dest, src, static_cast<uint32_t>(smax));
+    return checked_copy_in_order<T, Limit, Fill, Transfer, Rule>(dest, dmax, src, smax, msg);
 }
 
 // Sets n elements of dest, a buffer of dmax elements, to value, after checking the rules in
@@ -163,4 +163,4 @@ inline errno_t checked_fill(T *dest, rsize_t dmax, T value, rsize_t n, const Fil
 
 } // namespace checked_mem::detail
 
-#endif // CHECKED_MEM_CHECKED_RULES_H
+#endif // CHECKED_MEM_DETAIL_CHECKED_RULES_H
