@@ -58,8 +58,9 @@ private:
     constraint_handler_t previous_ = nullptr;
 };
 
-// Element types of every routing: 1 byte, 2 and 4 bytes aligned (the element functions), and
-// 2 bytes unaligned, 3 bytes and 8 bytes (the byte functions, in bytes).
+// Element types of every routing: 1 byte, 2 and 4 bytes aligned to their size (the element
+// functions), and 2 bytes unaligned, 4 bytes aligned to 2 or 1, 3 bytes, 8 bytes aligned to 8
+// or 4 (the byte functions, in bytes): the size alone never decides.
 struct Packed2 {
     uint8_t b[2];
     bool operator==(const Packed2 &) const = default;
@@ -68,7 +69,20 @@ struct Three {
     uint8_t b[3];
     bool operator==(const Three &) const = default;
 };
-static_assert(alignof(Packed2) == 1);
+struct Pair16 {
+    uint16_t a, b;
+    bool operator==(const Pair16 &) const = default;
+};
+struct Packed4 {
+    uint8_t b[4];
+    bool operator==(const Packed4 &) const = default;
+};
+struct Pair32 {
+    uint32_t a, b;
+    bool operator==(const Pair32 &) const = default;
+};
+static_assert(alignof(Packed2) == 1 && sizeof(Pair16) == 4 && alignof(Pair16) == 2);
+static_assert(alignof(Packed4) == 1 && sizeof(Pair32) == 8 && alignof(Pair32) == 4);
 
 template <class T>
 T value_of(unsigned i)
@@ -96,6 +110,9 @@ using Routings = ::testing::Types<Routing<uint8_t, kMemcpy, kMemmove, 1>,
                                   Routing<float, kMemcpy32, kMemmove32, 4>,
                                   Routing<Packed2, kMemcpy, kMemmove, 1>,
                                   Routing<Three, kMemcpy, kMemmove, 1>,
+                                  Routing<Pair16, kMemcpy, kMemmove, 1>,
+                                  Routing<Packed4, kMemcpy, kMemmove, 1>,
+                                  Routing<Pair32, kMemcpy, kMemmove, 1>,
                                   Routing<double, kMemcpy, kMemmove, 1>>;
 
 template <class R>
