@@ -1,17 +1,26 @@
 #!/usr/bin/env python3
-"""Writes the edge inputs of fuzz_checked_copy into its corpus: calls exactly on each overlap
-boundary and one element either side, smax (or n) equal to dmax and one above it, dmax at each
-limit and one above it, for every width and family. Random fuzzing rarely lands exactly on these
-lines; with them in the corpus, replaying it catches an off-by-one there.
+"""Writes the edge inputs of both fuzz targets into their corpora under the folder it is given.
+
+fuzz_checked_copy: calls exactly on each overlap boundary and one element either side, smax (or
+n) equal to dmax and one above it, dmax at each limit and one above it, for every width and
+family. fuzz_primitives: every primitive at each length where a kernel changes its path and one
+element either side, with the ranges overlapping both ways and apart; the lengths come from the
+kernels' own thresholds (checked_mem/detail/thresholds.h), so they move when a threshold does.
+Random fuzzing rarely lands exactly on these lines; with them in the corpus, replaying it catches
+an off-by-one there.
 
 Each input spells its choices in the order the target consumes them. FuzzedDataProvider takes
 integers from the end of the input, the most significant byte first, so a field of k bytes sits
 little-endian just before the fields consumed earlier. An input holds exactly its fields.
 
-    python3 fuzz/edge_inputs.py fuzz/corpus/fuzz_checked_copy
+    python3 fuzz/edge_inputs.py fuzz/corpus
 """
 import os
+import re
 import sys
+
+THRESHOLDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "checked_mem",
+                          "detail", "thresholds.h")
 
 LIMITS = {1: 0x10000000, 2: 0x8000000, 4: 0x4000000}
 WIDTH_INDEX = {1: 0, 2: 1, 4: 2}
@@ -83,12 +92,75 @@ def cases():
             yield f"fill{width}-d{dmax}-n{n}", encode(width, dmax, n, 3, 0, "fill", post=2)
 
 
-def main():
-    out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
-    for name, data in cases():
-        with open(os.path.join(out, "edge-" + name), "wb") as f:
+def path_boundaries(header=THRESHOLDS):
+    """The lengths in bytes of kPathBoundaries, evaluated from the header's own definitions
+    (its macros' defaults and the constants built on them)."""
+    text = open(header).read()
+    names = {m.group(1): int(m.group(2))
+             for m in re.finditer(r"#define (CHECKED_MEM_\w+) (\d+)\b", text)}
+    for m in re.finditer(r"inline constexpr size_t (k\w+) = (CHECKED_MEM_\w+);", text):
+        names[m.group(1)] = names[m.group(2)]
+    body = re.search(r"kPathBoundaries\[\] = \{([^}]*)\}", text).group(1)
+    values = []
+    for term in body.split(","):
+        term = term.strip()
+        product = 1
+        for factor in term.split("*"):
+            factor = factor.strip()
+            product *= int(factor) if factor.isdigit() else names[factor]
+        values.append(product)
+    return sorted(set(values))
+
+
+# fuzz_primitives' primitives (its enum's order), their element widths and whether they fill.
+PRIMITIVES = [("set", 1, True), ("move", 1, False), ("set16", 2, True), ("set32", 4, True),
+              ("move8", 1, False), ("move16", 2, False), ("move32", 4, False)]
+MAX_LEN = 600  # the longest length the target's length field gives, in elements
+
+
+def primitive_cases(boundaries):
+    """Each primitive at each boundary length and one element either side; the target reaches a
+    long length as a base length (up to MAX_LEN) plus one of its added lengths."""
+    text = open(THRESHOLDS).read()
+    line_lead = path_value(text, "CHECKED_MEM_LINE_LEAD_FROM")
+    rep = path_value(text, "CHECKED_MEM_REP_MOVSB_FROM")
+    longer = [0, line_lead - 300, rep - 300]  # the target's added lengths, in bytes
+    for index, (name, width, fills) in enumerate(PRIMITIVES):
+        for bytes_ in boundaries:
+            at = bytes_ // width
+            for length in (at - 1, at, at + 1):
+                if length <= 0:
+                    continue
+                extra = max(i for i, add in enumerate(longer)
+                            if add // width <= length and length - add // width <= MAX_LEN)
+                base = length - longer[extra] // width
+                # dest one element below src, one above, and the ranges apart.
+                layouts = [("up", 0, 1, 0), ("down", 1, 0, 0), ("apart", 0, 1, 1)]
+                if fills:
+                    layouts = [("fill", 1, 0, 0)]
+                for where, d_off, s_off, apart in layouts:
+                    fields = [integral(index, 0, len(PRIMITIVES) - 1), integral(d_off, 0, 64),
+                              integral(s_off, 0, 64), integral(base, 0, MAX_LEN),
+                              integral(0xA5C3E1F7, 0, 2**32 - 1), integral(extra, 0, 2),
+                              integral(apart, 0, 255)]
+                    yield f"{name}-{length}-{where}", b"".join(reversed(fields))
+
+
+def path_value(text, macro):
+    return int(re.search(r"#define " + macro + r" (\d+)", text).group(1))
+
+
+def write(folder, named_inputs):
+    os.makedirs(folder, exist_ok=True)
+    for name, data in named_inputs:
+        with open(os.path.join(folder, "edge-" + name), "wb") as f:
             f.write(data)
+
+
+def main():
+    root = sys.argv[1]
+    write(os.path.join(root, "fuzz_checked_copy"), cases())
+    write(os.path.join(root, "fuzz_primitives"), primitive_cases(path_boundaries()))
 
 
 if __name__ == "__main__":
