@@ -58,21 +58,15 @@ CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
             return true;
         }
     }
-    if (n <= 2 * C) {
+    if (n <= 2 * C)
         head_tail<C, 1>(op, n);
-        return true;
-    }
-    if (n <= 4 * C) {
+    else if (n <= 4 * C)
         head_tail<C, 2>(op, n);
-        return true;
-    }
-    if constexpr (Top >= 4) {
-        if (n <= 8 * C) {
-            head_tail<C, 4>(op, n);
-            return true;
-        }
-    }
-    return false;
+    else if (Top >= 4 && n <= 8 * C)
+        head_tail<C, Top>(op, n);
+    else
+        return false;
+    return true;
 }
 
 #if CHECKED_MEM_REP_MOVSB
