@@ -6,9 +6,10 @@
  *
  * A checked function validates its arguments before it touches memory. When a rule is broken it
  * (for the rules after the capacity checks) sets the whole destination capacity to zero (a fill:
- * to its value), calls the installed constraint handler with a message naming the function and
- * the rule, a null pointer and the status, and then returns that status. On success it returns
- * MEM_OK and calls no handler.
+ * to its value), calls the constraint handler with a message naming the function and the rule, a
+ * null pointer and the status, and then returns that status. On success it returns MEM_OK and
+ * calls no handler. The handler is the calling thread's own, if it installed one, else the
+ * process-wide one, else ignore_handler_s.
  */
 #ifndef CHECKED_MEM_CHECKED_MEM_H
 #define CHECKED_MEM_CHECKED_MEM_H
@@ -100,11 +101,23 @@ CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset16_s(uint16_t *dest, rsize
 CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset32_s(uint32_t *dest, rsize_t dmax,
                                                            uint32_t value, rsize_t n);
 
-/* Constraint handler registry. The slot is process-wide and empty at start.
- * set_mem_constraint_handler_s installs handler (ignore_handler_s when handler is null) and
- * returns what the slot held before: null if nothing was ever installed. */
+/* Constraint handler registry: a process-wide slot and one slot per thread, all empty at start.
+ * A broken rule calls the handler in the calling thread's slot; when that is empty, the one in
+ * the process-wide slot; when that is empty too, ignore_handler_s. No locks, no allocation: every
+ * function here is safe on any thread. */
+/* Installs handler in the process-wide slot (ignore_handler_s when handler is null) and returns
+ * what the slot held before: null if nothing was ever installed. */
 CHECKED_MEM_API constraint_handler_t set_mem_constraint_handler_s(constraint_handler_t handler);
-/* Calls the installed handler with its arguments unchanged, or ignore_handler_s if none is. */
+/* The standard's name for set_mem_constraint_handler_s: the same slot, the same return. */
+CHECKED_MEM_API constraint_handler_t set_constraint_handler_s(constraint_handler_t handler);
+/* Stores handler in the calling thread's own slot and returns what that slot held before (null
+ * when it held nothing). A null handler empties the slot, so that the process-wide handler
+ * applies again. Other threads' slots are untouched; a thread's slot starts empty and ends with
+ * the thread. */
+CHECKED_MEM_API constraint_handler_t
+set_thread_mem_constraint_handler_s(constraint_handler_t handler);
+/* Calls the handler a broken rule on this thread would call, in the order above, with its
+ * arguments unchanged. */
 CHECKED_MEM_API void invoke_safe_mem_constraint_handler(const char *msg, void *ptr,
                                                         errno_t error);
 /* The handler that does nothing. */

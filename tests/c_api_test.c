@@ -1,5 +1,5 @@
 /* The public header as C11: the constants work in #if, the types have their sizes, and a C
- * program calls the library with a handler of its own. */
+ * program calls the library with handlers of its own, the process-wide one and its thread's. */
 #include <checked_mem/checked_mem.h>
 
 #include <stdio.h>
@@ -24,6 +24,13 @@ static void handler(const char *msg, void *ptr, errno_t error)
     (void)ptr;
     (void)error;
     snprintf(seen, sizeof seen, "%s", msg);
+}
+
+static void thread_handler(const char *msg, void *ptr, errno_t error)
+{
+    (void)ptr;
+    (void)error;
+    snprintf(seen, sizeof seen, "thread: %s", msg);
 }
 
 /* A size the compiler cannot see: breaking a rule on purpose draws no warning from the
@@ -64,5 +71,16 @@ int main(void)
     CHECK(dest[0] == 0 && dest[7] == 0);
     CHECK(still_null_after_call((char *)unseen(0)));
     CHECK(strcmp(seen, "memcpy_s: dest is NULL") == 0);
+
+    /* The thread's handler comes first; null empties its slot. set_constraint_handler_s is the
+     * process-wide slot. */
+    CHECK(set_thread_mem_constraint_handler_s(thread_handler) == NULL);
+    CHECK(memcpy_s(dest, sizeof dest, src, unseen(0)) == MEM_EZEROLEN);
+    CHECK(strcmp(seen, "thread: memcpy_s: smax is 0") == 0);
+    CHECK(set_thread_mem_constraint_handler_s(NULL) == thread_handler);
+    CHECK(set_constraint_handler_s(NULL) == handler);
+    CHECK(set_mem_constraint_handler_s(handler) == ignore_handler_s);
+    CHECK(memcpy_s(dest, sizeof dest, src, unseen(0)) == MEM_EZEROLEN);
+    CHECK(strcmp(seen, "memcpy_s: smax is 0") == 0);
     return failures == 0 ? 0 : 1;
 }
