@@ -19,6 +19,7 @@
 #define CHECKED_MEM_VERSION_MINOR 1
 #define CHECKED_MEM_VERSION_PATCH 0
 
+#include <stddef.h> /* wchar_t in C */
 #include <stdint.h>
 
 /* The library's exported interface; a shared build hides every other symbol. */
@@ -67,10 +68,18 @@ typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
 #define MEM_EBOUNDS 403  /* dmax above the function's limit, or smax (n) above dmax */
 #define MEM_EOVERLAP 404 /* the source and destination ranges overlap */
 
-/* Largest accepted dmax: 256 MiB, in each function's unit. */
+/* Largest accepted dmax: 256 MiB, in each function's unit. wmemcpy_s and wmemmove_s take the
+ * limit of the element width of wchar_t (MAX_MEM_ELEMS32 where it has 4 bytes). */
 #define MAX_MEM_BYTES 0x10000000   /* bytes: memcpy_s, memmove_s, memset_s */
 #define MAX_MEM_ELEMS16 0x8000000  /* 16-bit elements: memcpy16_s, memmove16_s, memset16_s */
 #define MAX_MEM_ELEMS32 0x4000000  /* 32-bit elements: memcpy32_s, memmove32_s, memset32_s */
+
+/* The standard's name for the largest size a bounds-checked function accepts, for code that
+ * tests it: here the byte limit. A definition by the platform's headers (included above) is
+ * kept. */
+#ifndef RSIZE_MAX
+#define RSIZE_MAX MAX_MEM_BYTES
+#endif
 
 /* Checked copies. dmax is the capacity of dest and smax the amount to copy, in the function's
  * unit (bytes, 16-bit or 32-bit elements). */
@@ -89,6 +98,15 @@ CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove16_s(uint16_t *dest, rsiz
                                                             const uint16_t *src, rsize_t smax);
 CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove32_s(uint32_t *dest, rsize_t dmax,
                                                             const uint32_t *src, rsize_t smax);
+
+/* The checked copy and move of wide characters; dmax and smax count wchar_t elements. Each has
+ * exactly the rules, statuses, limit and clearing of the element copy (move) of wchar_t's width,
+ * memcpy32_s (memmove32_s) where wchar_t has 4 bytes, memcpy16_s (memmove16_s) where it has 2,
+ * and messages with its own name ("wmemcpy_s: dest is NULL"). */
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t wmemcpy_s(wchar_t *dest, rsize_t dmax,
+                                                          const wchar_t *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t wmemmove_s(wchar_t *dest, rsize_t dmax,
+                                                           const wchar_t *src, rsize_t smax);
 
 /* Checked fills: set n of the dmax elements of dest to value (memset_s stores value as unsigned
  * char). A null dest or a dmax above the limit is refused untouched; n above dmax sets all dmax
