@@ -7,6 +7,7 @@
 
 #include <checked_mem/checked_mem.h>
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace checked_mem::detail {
@@ -129,6 +130,31 @@ inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
         return Transfer(dest, src, static_cast<uint32_t>(smax));
     return checked_copy_in_order<T, Limit, Fill, Transfer, Rule>(dest, dmax, src, smax, msg);
 }
+
+// The element type, limit and kernels of a checked function over wchar_t: those of the element
+// functions of wchar_t's width, so that wmemcpy_s (wmemmove_s) is memcpy16_s or memcpy32_s
+// (memmove16_s, memmove32_s) in everything but its messages.
+template <size_t Bytes>
+struct WideCharOf;
+template <>
+struct WideCharOf<2> {
+    using Elem = uint16_t;
+    static constexpr rsize_t limit = MAX_MEM_ELEMS16;
+    static constexpr auto fill = set16_kernel;
+    static constexpr auto copy = copy16_kernel;
+    static constexpr auto move = move16_kernel;
+};
+template <>
+struct WideCharOf<4> {
+    using Elem = uint32_t;
+    static constexpr rsize_t limit = MAX_MEM_ELEMS32;
+    static constexpr auto fill = set32_kernel;
+    static constexpr auto copy = copy32_kernel;
+    static constexpr auto move = move32_kernel;
+};
+using WideChar = WideCharOf<sizeof(wchar_t)>;
+static_assert(alignof(wchar_t) == alignof(WideChar::Elem),
+              "wchar_t must be aligned as the elements of its width");
 
 // Sets n elements of dest, a buffer of dmax elements, to value, after checking the rules in
 // order. A null dest or a dmax above the limit touches nothing; n above dmax sets all dmax
