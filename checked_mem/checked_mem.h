@@ -129,9 +129,12 @@ CHECKED_MEM_API void mem_prim_move8(uint8_t *dest, const uint8_t *src, uint32_t 
 CHECKED_MEM_API void mem_prim_move16(uint16_t *dest, const uint16_t *src, uint32_t len);
 CHECKED_MEM_API void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32_t len);
 
-/* Fortified mode. A program that defines CHECKED_MEM_FORTIFY (to 1) before it includes this
- * header, and is compiled with optimisation, calls every checked function through an inline
- * wrapper that first compares dmax with the size of dest's object as the compiler sees it:
+/* Fortified mode. A program that defines CHECKED_MEM_FORTIFY (to 1 or 2) before it includes
+ * this header, and is compiled with optimisation, calls every checked function through an inline
+ * wrapper that first compares dmax with the size of dest's object as the compiler sees it: at
+ * level 1 the whole object (for a struct member, the rest of the struct from the member on), at
+ * level 2 the smallest subobject dest points into (the member itself, or an array inside a
+ * struct):
  * - size unknown, or dmax within it: the plain call (where the size is unknown the comparison
  *   is folded away, so the call costs nothing extra);
  * - dmax larger than the object: a broken rule, before all others. The object itself (never

@@ -12,13 +12,38 @@
 
 #if defined(__OPTIMIZE__) && defined(__GNUC__)
 
+/* The object-size builtins' type: 0 measures the whole object (level 1), 1 the smallest
+ * subobject the pointer points into (level 2). */
+#if CHECKED_MEM_FORTIFY >= 2
+#define CHECKED_MEM_OBJECT_SIZE_TYPE 1
+#else
+#define CHECKED_MEM_OBJECT_SIZE_TYPE 0
+#endif
+
 #if defined(__has_builtin)
 #if __has_builtin(__builtin_dynamic_object_size)
-#define CHECKED_MEM_OBJECT_SIZE(p) __builtin_dynamic_object_size((p), 0)
+#define CHECKED_MEM_OBJECT_SIZE(p) __builtin_dynamic_object_size((p), CHECKED_MEM_OBJECT_SIZE_TYPE)
 #endif
 #endif
 #ifndef CHECKED_MEM_OBJECT_SIZE
-#define CHECKED_MEM_OBJECT_SIZE(p) __builtin_object_size((p), 0)
+#define CHECKED_MEM_OBJECT_SIZE(p) __builtin_object_size((p), CHECKED_MEM_OBJECT_SIZE_TYPE)
+#endif
+
+/* dest, as the wrapper's parameter. GCC measures dest's object after inlining, where it still
+ * sees which member dest is. clang's later measure sees only the pointer, which spans the rest
+ * of the whole object, so there the caller measures dest where it writes the argument
+ * (pass_dynamic_object_size) and the wrapper's measure reads that. */
+#if defined(__has_attribute)
+#if __has_attribute(__pass_dynamic_object_size__)
+#define CHECKED_MEM_DEST(T)                                                                     \
+    T *const dest __attribute__((__pass_dynamic_object_size__(CHECKED_MEM_OBJECT_SIZE_TYPE)))
+#elif __has_attribute(__pass_object_size__)
+#define CHECKED_MEM_DEST(T)                                                                     \
+    T *const dest __attribute__((__pass_object_size__(CHECKED_MEM_OBJECT_SIZE_TYPE)))
+#endif
+#endif
+#ifndef CHECKED_MEM_DEST
+#define CHECKED_MEM_DEST(T) T *dest
 #endif
 #if defined(__clang__)
 #pragma clang diagnostic push
@@ -56,9 +81,10 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 #if defined(__clang__)
 #define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size)
 #define CHECKED_MEM_FORTIFY_DIAGNOSE(fn, T)                                                    \
-    __attribute__((__diagnose_if__(__builtin_object_size(dest, 0) != CHECKED_MEM_UNKNOWN_SIZE && \
-                                       dmax > __builtin_object_size(dest, 0) / sizeof(T),       \
-                                   CHECKED_MEM_FORTIFY_MESSAGE(fn), "error")))
+    __attribute__((__diagnose_if__(                                                             \
+        __builtin_object_size(dest, CHECKED_MEM_OBJECT_SIZE_TYPE) != CHECKED_MEM_UNKNOWN_SIZE && \
+            dmax > __builtin_object_size(dest, CHECKED_MEM_OBJECT_SIZE_TYPE) / sizeof(T),       \
+        CHECKED_MEM_FORTIFY_MESSAGE(fn), "error")))
 #else
 #define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size)                                            \
     if (__builtin_constant_p(dmax) && __builtin_constant_p(size))                               \
@@ -84,12 +110,13 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
         return (fn)args;                                                                        \
     }
 #define CHECKED_MEM_FORTIFY_COPY(fn, T, ST, set)                                               \
-    CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, (T * dest, rsize_t dmax, const T *src, rsize_t smax),  \
+    CHECKED_MEM_FORTIFY_WRAPPER(fn, ST,                                                         \
+                                (CHECKED_MEM_DEST(T), rsize_t dmax, const T *src, rsize_t smax), \
                                 checked_mem_fortify_refuse_##set(                               \
                                     (ST *)dest, size, 0, #fn ": dmax exceeds object size"),     \
                                 (dest, dmax, src, smax))
 #define CHECKED_MEM_FORTIFY_FILL(fn, T, VT, ST, set)                                           \
-    CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, (T * dest, rsize_t dmax, VT value, rsize_t n),         \
+    CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, (CHECKED_MEM_DEST(T), rsize_t dmax, VT value, rsize_t n), \
                                 checked_mem_fortify_refuse_##set(                               \
                                     (ST *)dest, size, (ST)value,                                \
                                     #fn ": dmax exceeds object size"),                          \
