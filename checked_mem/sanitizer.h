@@ -24,24 +24,21 @@
 #include <sanitizer/msan_interface.h>
 #endif
 
-#define CHECKED_MEM_ANNOTATION static __inline __attribute__((__always_inline__, __unused__))
+#define CHECKED_MEM_SANITIZER_INLINE static __inline __attribute__((__always_inline__, __unused__))
 
 /* What a call of a checked copy or move touches, as the library's rules decide in their order:
  * nothing (dest null, dmax 0, dmax above the limit), all dmax elements of dest, which it clears
  * (smax 0, smax above dmax, src null, and for a copy overlapping ranges), or smax elements, read
- * from src and written to dest (every rule holds). Addresses compare as integers, as there. */
+ * from src and written to dest (every rule holds). Addresses compare as integers, as in the
+ * library. */
 enum checked_mem_reach {
     CHECKED_MEM_TOUCHES_NOTHING,
     CHECKED_MEM_CLEARS_DMAX,
     CHECKED_MEM_COPIES_SMAX
 };
-CHECKED_MEM_ANNOTATION enum checked_mem_reach checked_mem_copy_reach(const void *dest,
-                                                                     rsize_t dmax,
-                                                                     const void *src,
-                                                                     rsize_t smax,
-                                                                     __SIZE_TYPE__ width,
-                                                                     rsize_t limit,
-                                                                     int refuses_overlap)
+CHECKED_MEM_SANITIZER_INLINE enum checked_mem_reach
+checked_mem_copy_reach(const void *dest, rsize_t dmax, const void *src, rsize_t smax,
+                       __SIZE_TYPE__ width, rsize_t limit, int refuses_overlap)
 {
     const uintptr_t d = (uintptr_t)dest;
     const uintptr_t s = (uintptr_t)src;
@@ -56,31 +53,28 @@ CHECKED_MEM_ANNOTATION enum checked_mem_reach checked_mem_copy_reach(const void 
 
 /* The elements a checked fill writes: none (dest null, dmax above the limit), all dmax (n above
  * dmax), or n. */
-CHECKED_MEM_ANNOTATION rsize_t checked_mem_fill_reach(const void *dest, rsize_t dmax, rsize_t n,
-                                                      rsize_t limit)
+CHECKED_MEM_SANITIZER_INLINE rsize_t checked_mem_fill_reach(const void *dest, rsize_t dmax,
+                                                            rsize_t n, rsize_t limit)
 {
     if (dest == 0 || dmax > limit)
         return 0;
     return n > dmax ? dmax : n;
 }
 
-/* Each annotator takes the arguments of its function. */
-#define CHECKED_MEM_ANNOTATE(fn, args) CHECKED_MEM_ANNOTATOR_NAME(fn) args
-
 #if defined(CHECKED_MEM_ANNOTATE_ASAN)
 
-/* AddressSanitizer: the first byte of the range that the program may not access is reported
- * as an access of the whole range, read or written, as the sanitizer's own interceptors report
+/* AddressSanitizer: the first byte of a range that the program may not access is reported as
+ * an access of the whole range, read or written, as the sanitizer's own interceptors report
  * one. The report's first frame is the annotator, which is never inlined and whose name holds
  * the function's: "checked_mem_asan_memcpy_s". */
 #define CHECKED_MEM_ANNOTATOR_NAME(fn) checked_mem_asan_##fn
 #if defined(__has_attribute)
 #if __has_attribute(__noipa__)
-#define CHECKED_MEM_ASAN_FRAME static __attribute__((__noipa__, __unused__)) void
+#define CHECKED_MEM_ANNOTATOR static __attribute__((__noipa__, __unused__)) void
 #endif
 #endif
-#ifndef CHECKED_MEM_ASAN_FRAME
-#define CHECKED_MEM_ASAN_FRAME static __attribute__((__noinline__, __unused__)) void
+#ifndef CHECKED_MEM_ANNOTATOR
+#define CHECKED_MEM_ANNOTATOR static __attribute__((__noinline__, __unused__)) void
 #endif
 
 /* An address inside the calling function, the report's first frame. */
@@ -102,42 +96,12 @@ static __attribute__((__noinline__, __unused__)) void *checked_mem_asan_caller_p
                                 checked_mem_bytes);                                             \
     } while (0)
 /* A read of src and a write of dest, bytes each, in the order memcpy's interceptor checks. */
-#define CHECKED_MEM_ASAN_MOVE(dest, src, bytes)                                                 \
+#define CHECKED_MEM_SANITIZE_MOVE(dest, src, bytes)                                             \
     do {                                                                                        \
         CHECKED_MEM_ASAN_ACCESS(src, bytes, 0);                                                 \
         CHECKED_MEM_ASAN_ACCESS(dest, bytes, 1);                                                \
     } while (0)
-
-#define CHECKED_MEM_ANNOTATOR_COPY(fn, width, limit, refuses_overlap)                           \
-    CHECKED_MEM_ASAN_FRAME checked_mem_asan_##fn(void *dest, rsize_t dmax, const void *src,     \
-                                                 rsize_t smax)                                  \
-    {                                                                                           \
-        const enum checked_mem_reach r =                                                        \
-            checked_mem_copy_reach(dest, dmax, src, smax, width, limit, refuses_overlap);       \
-        if (r == CHECKED_MEM_COPIES_SMAX)                                                       \
-            CHECKED_MEM_ASAN_MOVE(dest, src, smax * (width));                                   \
-        else if (r == CHECKED_MEM_CLEARS_DMAX)                                                  \
-            CHECKED_MEM_ASAN_ACCESS(dest, dmax * (width), 1);                                   \
-    }
-#define CHECKED_MEM_ANNOTATOR_FILL(fn, width, limit)                                            \
-    CHECKED_MEM_ASAN_FRAME checked_mem_asan_##fn(void *dest, rsize_t dmax, int value, rsize_t n) \
-    {                                                                                           \
-        (void)value;                                                                            \
-        CHECKED_MEM_ASAN_ACCESS(dest, checked_mem_fill_reach(dest, dmax, n, limit) * (width), 1); \
-    }
-#define CHECKED_MEM_ANNOTATOR_SET(fn, width)                                                    \
-    CHECKED_MEM_ASAN_FRAME checked_mem_asan_##fn(void *dest, uint32_t len, uint32_t value)      \
-    {                                                                                           \
-        (void)value;                                                                            \
-        CHECKED_MEM_ASAN_ACCESS(dest, (__SIZE_TYPE__)len * (width), 1);                         \
-    }
-#define CHECKED_MEM_ANNOTATOR_MOVE(fn, width)                                                   \
-    CHECKED_MEM_ASAN_FRAME checked_mem_asan_##fn(void *dest, const void *src, uint32_t len)     \
-    {                                                                                           \
-        CHECKED_MEM_ASAN_MOVE(dest, src, (__SIZE_TYPE__)len * (width));                         \
-    }
-/* The fortified mode's refusals write only inside the object the compiler sees. */
-#define CHECKED_MEM_ANNOTATE_WRITTEN(dest, bytes) ((void)0)
+#define CHECKED_MEM_SANITIZE_WRITE(dest, bytes) CHECKED_MEM_ASAN_ACCESS(dest, bytes, 1)
 
 #else /* MemorySanitizer */
 
@@ -149,55 +113,65 @@ static __attribute__((__noinline__, __unused__)) void *checked_mem_asan_caller_p
  * asks whether the library carries shadow: a byte of uninitialised shadow that it moves arrives
  * uninitialised only then. */
 #define CHECKED_MEM_ANNOTATOR_NAME(fn) checked_mem_msan_##fn
+#define CHECKED_MEM_ANNOTATOR CHECKED_MEM_SANITIZER_INLINE void
 
-CHECKED_MEM_ANNOTATION int checked_mem_msan_library_carries_shadow(void)
+CHECKED_MEM_SANITIZER_INLINE int checked_mem_msan_library_carries_shadow(void)
 {
     uint8_t from, to = 0;
     __msan_poison(&from, 1);
     (mem_prim_move)(&to, &from, 1);
     return __msan_test_shadow(&to, 1) == 0;
 }
-CHECKED_MEM_ANNOTATION void checked_mem_msan_move(void *dest, const void *src,
-                                                  __SIZE_TYPE__ bytes)
+CHECKED_MEM_SANITIZER_INLINE void checked_mem_msan_move(void *dest, const void *src,
+                                                        __SIZE_TYPE__ bytes)
 {
     const uintptr_t d = (uintptr_t)dest;
     const uintptr_t s = (uintptr_t)src;
     if ((d - s >= bytes && s - d >= bytes) || !checked_mem_msan_library_carries_shadow())
         __msan_copy_shadow(dest, src, bytes);
 }
+#define CHECKED_MEM_SANITIZE_MOVE(dest, src, bytes) checked_mem_msan_move(dest, src, bytes)
+#define CHECKED_MEM_SANITIZE_WRITE(dest, bytes) __msan_unpoison(dest, bytes)
 
+#endif /* MemorySanitizer */
+
+/* The annotators, over the sanitizer's two verbs: SANITIZE_MOVE (bytes read from src and
+ * written to dest) and SANITIZE_WRITE (bytes written to dest). Each takes the arguments of its
+ * function. */
+#define CHECKED_MEM_ANNOTATE(fn, args) CHECKED_MEM_ANNOTATOR_NAME(fn) args
 #define CHECKED_MEM_ANNOTATOR_COPY(fn, width, limit, refuses_overlap)                           \
-    CHECKED_MEM_ANNOTATION void checked_mem_msan_##fn(void *dest, rsize_t dmax, const void *src, \
-                                                      rsize_t smax)                             \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, rsize_t dmax,              \
+                                                         const void *src, rsize_t smax)         \
     {                                                                                           \
         const enum checked_mem_reach r =                                                        \
             checked_mem_copy_reach(dest, dmax, src, smax, width, limit, refuses_overlap);       \
         if (r == CHECKED_MEM_COPIES_SMAX)                                                       \
-            checked_mem_msan_move(dest, src, smax * (width));                                   \
+            CHECKED_MEM_SANITIZE_MOVE(dest, src, smax * (width));                               \
         else if (r == CHECKED_MEM_CLEARS_DMAX)                                                  \
-            __msan_unpoison(dest, dmax * (width));                                              \
+            CHECKED_MEM_SANITIZE_WRITE(dest, dmax * (width));                                   \
     }
 #define CHECKED_MEM_ANNOTATOR_FILL(fn, width, limit)                                            \
-    CHECKED_MEM_ANNOTATION void checked_mem_msan_##fn(void *dest, rsize_t dmax, int value,      \
-                                                      rsize_t n)                                \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, rsize_t dmax, int value,   \
+                                                         rsize_t n)                             \
     {                                                                                           \
         (void)value;                                                                            \
-        __msan_unpoison(dest, checked_mem_fill_reach(dest, dmax, n, limit) * (width));          \
+        CHECKED_MEM_SANITIZE_WRITE(dest, checked_mem_fill_reach(dest, dmax, n, limit) * (width)); \
     }
 #define CHECKED_MEM_ANNOTATOR_SET(fn, width)                                                    \
-    CHECKED_MEM_ANNOTATION void checked_mem_msan_##fn(void *dest, uint32_t len, uint32_t value) \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, uint32_t len,              \
+                                                         uint32_t value)                        \
     {                                                                                           \
         (void)value;                                                                            \
-        __msan_unpoison(dest, (__SIZE_TYPE__)len * (width));                                    \
+        CHECKED_MEM_SANITIZE_WRITE(dest, (__SIZE_TYPE__)len * (width));                         \
     }
 #define CHECKED_MEM_ANNOTATOR_MOVE(fn, width)                                                   \
-    CHECKED_MEM_ANNOTATION void checked_mem_msan_##fn(void *dest, const void *src, uint32_t len) \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, const void *src,           \
+                                                         uint32_t len)                          \
     {                                                                                           \
-        checked_mem_msan_move(dest, src, (__SIZE_TYPE__)len * (width));                         \
+        CHECKED_MEM_SANITIZE_MOVE(dest, src, (__SIZE_TYPE__)len * (width));                     \
     }
-#define CHECKED_MEM_ANNOTATE_WRITTEN(dest, bytes) __msan_unpoison((dest), (bytes))
-
-#endif /* MemorySanitizer */
+/* What the fortified mode's refusal writes: the object the compiler sees. */
+#define CHECKED_MEM_ANNOTATE_WRITTEN(dest, bytes) CHECKED_MEM_SANITIZE_WRITE(dest, bytes)
 
 #else /* no sanitizer */
 #define CHECKED_MEM_ANNOTATOR_COPY(fn, width, limit, refuses_overlap)
