@@ -26,23 +26,34 @@
 #endif
 
 /* What the object-size builtins answer for an object whose size the compiler does not know. */
-#define CHECKED_MEM_UNKNOWN_SIZE ((__SIZE_TYPE__)-1)
+#define CHECKED_MEM_UNKNOWN_SIZE __SIZE_MAX__
+
+/* The wrappers' conversions and null pointer in the form each language accepts without a
+ * warning (C++: no old-style cast, no 0 as a pointer). */
+#ifdef __cplusplus
+#define CHECKED_MEM_CAST(T, v) static_cast<T>(v)
+#define CHECKED_MEM_NULL nullptr
+#else
+#define CHECKED_MEM_CAST(T, v) ((T)(v))
+#define CHECKED_MEM_NULL ((void *)0)
+#endif
 
 /* Sets the first `count` elements of the real object to value, in lengths the primitives take,
  * then reports the broken rule. Inlined into the refusing branch, so that where that branch is
  * folded away no trace of it remains. */
 #define CHECKED_MEM_FORTIFY_REFUSE(T, set)                                                      \
     static __inline __attribute__((__always_inline__)) errno_t                                  \
-        checked_mem_fortify_refuse_##set(T *dest, __SIZE_TYPE__ count, T value,                 \
+        checked_mem_fortify_refuse_##set(void *object, __SIZE_TYPE__ count, T value,            \
                                          const char *msg)                                       \
     {                                                                                           \
+        T *dest = CHECKED_MEM_CAST(T *, object);                                                \
         while (count > MAX_MEM_BYTES / sizeof(T)) {                                             \
             set(dest, MAX_MEM_BYTES / sizeof(T), value);                                        \
             dest += MAX_MEM_BYTES / sizeof(T);                                                  \
             count -= MAX_MEM_BYTES / sizeof(T);                                                 \
         }                                                                                       \
-        set(dest, (uint32_t)count, value);                                                      \
-        invoke_safe_mem_constraint_handler(msg, 0, MEM_EBOUNDS);                                \
+        set(dest, CHECKED_MEM_CAST(uint32_t, count), value);                                    \
+        invoke_safe_mem_constraint_handler(msg, CHECKED_MEM_NULL, MEM_EBOUNDS);                 \
         return MEM_EBOUNDS;                                                                     \
     }
 CHECKED_MEM_FORTIFY_REFUSE(uint8_t, mem_prim_set)
@@ -67,11 +78,12 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 #endif
 
 /* The wrapper of fn, whose elements are of type ST: the parameters and the plain call's
- * arguments are those of a copy or move, or of a fill; `refusal` clears or fills the object. */
+ * arguments are those of a copy or move, or of a fill; `refusal` clears or fills the object
+ * (a fill with `stored`, its value as the fill stores it). */
 #define CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, params, refusal, args)                              \
     extern void checked_mem_fortify_constant_error_##fn(void)                                   \
         __attribute__((__error__(CHECKED_MEM_FORTIFY_MESSAGE(fn))));                           \
-    static __inline __attribute__((__always_inline__, __artificial__, __unused__)) errno_t      \
+    static __inline __attribute__((__always_inline__, __artificial__)) errno_t                  \
         checked_mem_fortified_##fn params CHECKED_MEM_FORTIFY_DIAGNOSE(fn, ST)                  \
     {                                                                                           \
         const __SIZE_TYPE__ size = CHECKED_MEM_OBJECT_SIZE(dest) / sizeof(ST);                  \
@@ -86,12 +98,12 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 #define CHECKED_MEM_FORTIFY_COPY(fn, T, ST, set)                                               \
     CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, (T * dest, rsize_t dmax, const T *src, rsize_t smax),  \
                                 checked_mem_fortify_refuse_##set(                               \
-                                    (ST *)dest, size, 0, #fn ": dmax exceeds object size"),     \
+                                    dest, size, 0, #fn ": dmax exceeds object size"),           \
                                 (dest, dmax, src, smax))
-#define CHECKED_MEM_FORTIFY_FILL(fn, T, VT, ST, set)                                           \
+#define CHECKED_MEM_FORTIFY_FILL(fn, T, VT, ST, set, stored)                                   \
     CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, (T * dest, rsize_t dmax, VT value, rsize_t n),         \
                                 checked_mem_fortify_refuse_##set(                               \
-                                    (ST *)dest, size, (ST)value,                                \
+                                    dest, size, stored,                                         \
                                     #fn ": dmax exceeds object size"),                          \
                                 (dest, dmax, value, n))
 
@@ -101,9 +113,10 @@ CHECKED_MEM_FORTIFY_COPY(memcpy32_s, uint32_t, uint32_t, mem_prim_set32)
 CHECKED_MEM_FORTIFY_COPY(memmove_s, void, uint8_t, mem_prim_set)
 CHECKED_MEM_FORTIFY_COPY(memmove16_s, uint16_t, uint16_t, mem_prim_set16)
 CHECKED_MEM_FORTIFY_COPY(memmove32_s, uint32_t, uint32_t, mem_prim_set32)
-CHECKED_MEM_FORTIFY_FILL(memset_s, void, int, uint8_t, mem_prim_set)
-CHECKED_MEM_FORTIFY_FILL(memset16_s, uint16_t, uint16_t, uint16_t, mem_prim_set16)
-CHECKED_MEM_FORTIFY_FILL(memset32_s, uint32_t, uint32_t, uint32_t, mem_prim_set32)
+CHECKED_MEM_FORTIFY_FILL(memset_s, void, int, uint8_t, mem_prim_set,
+                         CHECKED_MEM_CAST(uint8_t, value))
+CHECKED_MEM_FORTIFY_FILL(memset16_s, uint16_t, uint16_t, uint16_t, mem_prim_set16, value)
+CHECKED_MEM_FORTIFY_FILL(memset32_s, uint32_t, uint32_t, uint32_t, mem_prim_set32, value)
 
 #define memcpy_s(dest, dmax, src, smax) checked_mem_fortified_memcpy_s(dest, dmax, src, smax)
 #define memcpy16_s(dest, dmax, src, smax) checked_mem_fortified_memcpy16_s(dest, dmax, src, smax)
