@@ -1,6 +1,6 @@
-# Installs the public header, the library, a CMake package and a pkg-config file. Both
-# descriptions of the package locate everything relative to themselves where the install
-# directories are relative, so an installed tree can be moved.
+# Installs the public headers, the library, a CMake package, a pkg-config file and the manual
+# pages. Both descriptions of the package locate everything relative to themselves where the
+# install directories are relative, so an installed tree can be moved.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -16,6 +16,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.h
               ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/checked_mem)
 install(EXPORT checked_mem-targets NAMESPACE checked_mem:: DESTINATION ${CHECKED_MEM_CMAKE_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/man/man3 DESTINATION ${CMAKE_INSTALL_MANDIR})
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/checked_mem-config.cmake.in
                               ${PROJECT_BINARY_DIR}/checked_mem-config.cmake
