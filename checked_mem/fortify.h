@@ -113,6 +113,14 @@ CHECKED_MEM_FORTIFY_COPY(memcpy32_s, uint32_t, uint32_t, mem_prim_set32)
 CHECKED_MEM_FORTIFY_COPY(memmove_s, void, uint8_t, mem_prim_set)
 CHECKED_MEM_FORTIFY_COPY(memmove16_s, uint16_t, uint16_t, mem_prim_set16)
 CHECKED_MEM_FORTIFY_COPY(memmove32_s, uint32_t, uint32_t, mem_prim_set32)
+/* wchar_t's elements are cleared as those of the element functions of its width. */
+#if __SIZEOF_WCHAR_T__ == 2
+CHECKED_MEM_FORTIFY_COPY(wmemcpy_s, wchar_t, uint16_t, mem_prim_set16)
+CHECKED_MEM_FORTIFY_COPY(wmemmove_s, wchar_t, uint16_t, mem_prim_set16)
+#else
+CHECKED_MEM_FORTIFY_COPY(wmemcpy_s, wchar_t, uint32_t, mem_prim_set32)
+CHECKED_MEM_FORTIFY_COPY(wmemmove_s, wchar_t, uint32_t, mem_prim_set32)
+#endif
 CHECKED_MEM_FORTIFY_FILL(memset_s, void, int, uint8_t, mem_prim_set,
                          CHECKED_MEM_CAST(uint8_t, value))
 CHECKED_MEM_FORTIFY_FILL(memset16_s, uint16_t, uint16_t, uint16_t, mem_prim_set16, value)
@@ -126,6 +134,8 @@ CHECKED_MEM_FORTIFY_FILL(memset32_s, uint32_t, uint32_t, uint32_t, mem_prim_set3
     checked_mem_fortified_memmove16_s(dest, dmax, src, smax)
 #define memmove32_s(dest, dmax, src, smax)                                                     \
     checked_mem_fortified_memmove32_s(dest, dmax, src, smax)
+#define wmemcpy_s(dest, dmax, src, smax) checked_mem_fortified_wmemcpy_s(dest, dmax, src, smax)
+#define wmemmove_s(dest, dmax, src, smax) checked_mem_fortified_wmemmove_s(dest, dmax, src, smax)
 #define memset_s(dest, dmax, value, n) checked_mem_fortified_memset_s(dest, dmax, value, n)
 #define memset16_s(dest, dmax, value, n) checked_mem_fortified_memset16_s(dest, dmax, value, n)
 #define memset32_s(dest, dmax, value, n) checked_mem_fortified_memset32_s(dest, dmax, value, n)

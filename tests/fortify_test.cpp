@@ -81,6 +81,8 @@ CHECKED_MEM_COPY_TRAITS(Memcpy32, memcpy32_s, uint32_t);
 CHECKED_MEM_COPY_TRAITS(Memmove, memmove_s, uint8_t);
 CHECKED_MEM_COPY_TRAITS(Memmove16, memmove16_s, uint16_t);
 CHECKED_MEM_COPY_TRAITS(Memmove32, memmove32_s, uint32_t);
+CHECKED_MEM_COPY_TRAITS(Wmemcpy, wmemcpy_s, wchar_t);
+CHECKED_MEM_COPY_TRAITS(Wmemmove, wmemmove_s, wchar_t);
 CHECKED_MEM_FILL_TRAITS(Memset, memset_s, uint8_t);
 CHECKED_MEM_FILL_TRAITS(Memset16, memset16_s, uint16_t);
 CHECKED_MEM_FILL_TRAITS(Memset32, memset32_s, uint32_t);
@@ -130,7 +132,7 @@ private:
 };
 
 using Functions = ::testing::Types<Memcpy, Memcpy16, Memcpy32, Memmove, Memmove16, Memmove32,
-                                   Memset, Memset16, Memset32>;
+                                   Wmemcpy, Wmemmove, Memset, Memset16, Memset32>;
 struct Named {
     template <typename F>
     static std::string GetName(int)

@@ -27,6 +27,14 @@ errno_t move32(uint32_t *d, rsize_t dmax, const uint32_t *s, rsize_t smax)
 {
     return memmove32_s(d, dmax, s, smax);
 }
+errno_t wcopy(wchar_t *d, rsize_t dmax, const wchar_t *s, rsize_t smax)
+{
+    return wmemcpy_s(d, dmax, s, smax);
+}
+errno_t wmove(wchar_t *d, rsize_t dmax, const wchar_t *s, rsize_t smax)
+{
+    return wmemmove_s(d, dmax, s, smax);
+}
 errno_t fill8(void *d, rsize_t dmax, int v, rsize_t n)
 {
     return memset_s(d, dmax, v, n);

@@ -1,6 +1,6 @@
 # Checks the manual pages under MAN_DIR/man3 as man(1) would show them:
-# - every page renders with GROFF -man -ww (all warnings) on a terminal without a single line
-#   of output (with tbl where its first line asks for it, as man does);
+# - every page renders with GROFF -man -ww -z (all warnings), for print and for a terminal,
+#   without a single line of output (with tbl where its first line asks for it, as man does);
 # - a page carries the sections NAME, SYNOPSIS, DESCRIPTION, RETURN VALUE, EXAMPLES and SEE ALSO
 #   and names the version VERSION in its title line;
 # - a link is one line `.so man3/<page>.3` to a page, not to another link, whose NAME lists the
@@ -37,12 +37,16 @@ foreach(name IN LISTS pages)
   if(text MATCHES "^'\\\\\" t\n")
     set(preprocessors -t)
   endif()
-  execute_process(COMMAND ${GROFF} ${preprocessors} -man -ww -z -Tutf8 man3/${name}.3
-                  WORKING_DIRECTORY ${MAN_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                  ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
-    list(APPEND failures "${name}(3) does not render cleanly:\n${out}")
-  endif()
+  # For print (groff's default device) and for a terminal as man shows it: UTF-8, 78 columns,
+  # one continuous page.
+  foreach(device "" "-Tutf8;-rcR=1")
+    execute_process(COMMAND ${GROFF} ${preprocessors} -man -ww -z ${device} man3/${name}.3
+                    WORKING_DIRECTORY ${MAN_DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                    ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
+      list(APPEND failures "${name}(3) does not render cleanly (${device}):\n${out}")
+    endif()
+  endforeach()
   string(TOUPPER ${name} title)
   if(NOT text MATCHES "(^|\n)\\.TH ${title} 3 [0-9-]+ \"checked_mem ${VERSION}\" ")
     list(APPEND failures "${name}(3): no title line .TH ${title} 3 <date> \"checked_mem ${VERSION}\"")

@@ -4,6 +4,7 @@
 #define CHECKED_MEM_FORTIFY 1
 #include <checked_mem/checked_mem.h>
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef WRONG
@@ -15,6 +16,7 @@
 extern const char text[16];
 extern const uint16_t halves[16];
 extern const uint32_t words[16];
+extern const wchar_t wide[16];
 void consume(const void *p);
 
 void test_case(void)
@@ -23,6 +25,7 @@ void test_case(void)
     char bytes[8];
     uint16_t h[8];
     uint32_t w[8];
+    wchar_t c[8];
 #if defined(CASE_memcpy_s)
     r = memcpy_s(bytes, DMAX, text, 4);
 #elif defined(CASE_memcpy16_s)
@@ -35,6 +38,10 @@ void test_case(void)
     r = memmove16_s(h, DMAX, halves, 4);
 #elif defined(CASE_memmove32_s)
     r = memmove32_s(w, DMAX, words, 4);
+#elif defined(CASE_wmemcpy_s)
+    r = wmemcpy_s(c, DMAX, wide, 4);
+#elif defined(CASE_wmemmove_s)
+    r = wmemmove_s(c, DMAX, wide, 4);
 #elif defined(CASE_memset_s)
     r = memset_s(bytes, DMAX, 0, 8);
 #elif defined(CASE_memset16_s)
@@ -47,5 +54,6 @@ void test_case(void)
     consume(bytes);
     consume(h);
     consume(w);
+    consume(c);
     consume(&r);
 }

@@ -10,15 +10,20 @@ static void count_report(const char *msg, void *ptr, errno_t error)
     (void)error;
 }
 
-errno_t use_every_function(void *bytes_out, uint16_t *halves_out, uint32_t *words_out, rsize_t n);
+errno_t use_every_function(void *bytes_out, uint16_t *halves_out, uint32_t *words_out,
+                           wchar_t *wide_out, rsize_t n);
 
-errno_t use_every_function(void *bytes_out, uint16_t *halves_out, uint32_t *words_out, rsize_t n)
+errno_t use_every_function(void *bytes_out, uint16_t *halves_out, uint32_t *words_out,
+                           wchar_t *wide_out, rsize_t n)
 {
     unsigned char bytes[64];
     uint16_t halves[32];
     uint32_t words[16];
+    wchar_t wide[16];
     errno_t r = MEM_OK;
     const constraint_handler_t previous = set_mem_constraint_handler_s(count_report);
+    const constraint_handler_t previous_own = set_thread_mem_constraint_handler_s(count_report);
+    (void)set_constraint_handler_s(count_report);
 
     /* Known destinations (the fortified wrappers compare dmax with them) and unknown ones. */
     r |= memset_s(bytes, sizeof bytes, 0xA5, n);
@@ -30,6 +35,9 @@ errno_t use_every_function(void *bytes_out, uint16_t *halves_out, uint32_t *word
     r |= memmove_s(bytes, sizeof bytes, bytes + 1, n);
     r |= memmove16_s(halves, 32, halves + 1, n);
     r |= memmove32_s(words, 16, words + 1, n);
+    r |= wmemcpy_s(wide, 16, wide_out, n);
+    r |= wmemmove_s(wide, 16, wide + 1, n);
+    r |= wmemcpy_s(wide_out, n, wide, n);
     r |= memset_s(bytes_out, n, 0, n);
     r |= memcpy_s(bytes, sizeof bytes, bytes_out, n);
     r |= memcpy16_s(halves, 32, halves_out, n);
@@ -45,8 +53,10 @@ errno_t use_every_function(void *bytes_out, uint16_t *halves_out, uint32_t *word
 
     invoke_safe_mem_constraint_handler("header_hygiene: report", 0, MEM_EBOUNDS);
     ignore_handler_s("header_hygiene: ignored", 0, MEM_EZEROLEN);
+    (void)set_thread_mem_constraint_handler_s(previous_own);
     (void)set_mem_constraint_handler_s(previous);
-    if (r == MEM_ENULLPTR + MEM_EOVERLAP + MAX_MEM_BYTES + MAX_MEM_ELEMS16 + MAX_MEM_ELEMS32)
+    if (r == MEM_ENULLPTR + MEM_EOVERLAP + MAX_MEM_BYTES + MAX_MEM_ELEMS16 + MAX_MEM_ELEMS32 ||
+        n > RSIZE_MAX)
         abort_handler_s("header_hygiene: never", 0, r);
     return r + CHECKED_MEM_VERSION_MAJOR + CHECKED_MEM_VERSION_MINOR + CHECKED_MEM_VERSION_PATCH;
 }

@@ -19,12 +19,17 @@ struct rgb {
 };
 } // namespace
 
-errno_t use_every_function(std::vector<uint32_t> &words_in, std::string &text,
-                           std::span<uint16_t> halves_in, std::span<std::byte> raw, rsize_t n);
+void report(const char *msg, void *ptr, errno_t error);
 
 errno_t use_every_function(std::vector<uint32_t> &words_in, std::string &text,
-                           std::span<uint16_t> halves_in, std::span<std::byte> raw, rsize_t n)
+                           std::wstring &wide_text, std::span<uint16_t> halves_in,
+                           std::span<std::byte> raw, rsize_t n);
+
+errno_t use_every_function(std::vector<uint32_t> &words_in, std::string &text,
+                           std::wstring &wide_text, std::span<uint16_t> halves_in,
+                           std::span<std::byte> raw, rsize_t n)
 {
+    const checked_mem::scoped_handler guard{report};
     std::array<uint32_t, 8> words{};
     std::array<uint16_t, 8> halves{};
     std::array<float, 4> floats{};
@@ -49,6 +54,9 @@ errno_t use_every_function(std::vector<uint32_t> &words_in, std::string &text,
     r |= checked_mem::move(std::span(bytes).subspan(1), std::span<const unsigned char, 4>(bytes, 4));
     r |= checked_mem::fill(bytes, static_cast<unsigned char>(1));
     r |= checked_mem::fill(raw, std::byte{0x5A});
+    r |= checked_mem::copy(wide_text, std::wstring_view(L"abc"));
+    r |= checked_mem::move(wide_text, std::wstring_view(L"ab"));
+    r |= checked_mem::fill(wide_text, L'x');
     r |= checked_mem::copy(pixels, two_pixels);
     r |= checked_mem::move(pixels, two_pixels);
 
@@ -61,5 +69,8 @@ errno_t use_every_function(std::vector<uint32_t> &words_in, std::string &text,
     r |= memcpy32_s(words.data(), words.size(), words_in.data(), n);
     r |= memmove32_s(words.data(), words.size(), words_in.data(), n);
     r |= memset32_s(words.data(), words.size(), 1, n);
+    wchar_t wide[8] = {};
+    r |= wmemcpy_s(wide, 8, wide_text.data(), n);
+    r |= wmemmove_s(wide, 8, wide + 1, n);
     return r;
 }
