@@ -15,9 +15,10 @@ set(deb_dir ${PROJECT_BINARY_DIR}/debian)
 
 # The copyright file in Debian's machine-readable format, with the licence text of LICENSE.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-string(REGEX REPLACE "^MIT License\n\n(Copyright \\(c\\) )?([^\n]*)\n\n" "" licence_body "${licence}")
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${licence}")
 set(copyright_holder "${CMAKE_MATCH_1}")
+# The permission notice and the disclaimer: all that follows the copyright line.
+string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n\n" "" licence_body "${licence}")
 string(REGEX REPLACE "\n\n" "\n.\n" licence_body "${licence_body}")
 string(REGEX REPLACE "\n+$" "" licence_body "${licence_body}")
 string(REGEX REPLACE "\n" "\n " licence_body " ${licence_body}")
