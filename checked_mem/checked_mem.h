@@ -162,9 +162,16 @@ CHECKED_MEM_API void mem_prim_move8(uint8_t *dest, const uint8_t *src, uint32_t 
 CHECKED_MEM_API void mem_prim_move16(uint16_t *dest, const uint16_t *src, uint32_t len);
 CHECKED_MEM_API void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32_t len);
 
-/* Fortified mode. A program that defines CHECKED_MEM_FORTIFY (to 1) before it includes this
- * header, and is compiled with optimisation, calls every checked function through an inline
- * wrapper that first compares dmax with the size of dest's object as the compiler sees it:
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+/* Fortified mode. A program that defines CHECKED_MEM_FORTIFY (to 1 or 2) before it includes
+ * this header, and is compiled with optimisation, calls every checked function through an inline
+ * wrapper that first compares dmax with the size of dest's object as the compiler sees it: at
+ * level 1 the whole object (for a struct member, the rest of the struct from the member on), at
+ * level 2 the smallest subobject dest points into (the member itself, or an array inside a
+ * struct):
  * - size unknown, or dmax within it: the plain call (where the size is unknown the comparison
  *   is folded away, so the call costs nothing extra);
  * - dmax larger than the object: a broken rule, before all others. The object itself (never
@@ -172,17 +179,40 @@ CHECKED_MEM_API void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32
  *   "<function>: dmax exceeds object size" with a null pointer and MEM_EBOUNDS, and that status
  *   is returned;
  * - both sizes constants and dmax too large: the build fails with an error naming the function.
+ *
+ * Sanitizer annotations. In a translation unit built with AddressSanitizer or MemorySanitizer,
+ * every call of a checked function or a primitive goes through an inline wrapper that tells the
+ * sanitizer what the library is about to access, as the sanitizer's runtime does for memcpy,
+ * memmove and memset, so that the library's accesses are seen also where the library itself
+ * was built without the sanitizer. Under AddressSanitizer, an access the call would make to memory the program may not touch
+ * (a checked copy reads smax elements of src and writes them to dest on success, writes all dmax
+ * elements of dest on the broken rules that clear it, touches nothing on the others) is reported
+ * before the call, as an access of that size from "checked_mem_asan_<function>". Under
+ * MemorySanitizer, a copy or move gives dest the initialisation state of src, and what a fill or
+ * a refusal writes is initialised. CHECKED_MEM_NO_SANITIZER_ANNOTATIONS, defined before this
+ * header, turns the annotations off; without a sanitizer there are none.
+ *
  * Each wrapper is reached through a function-like macro of the function's name, so only calls
- * are fortified: the library's exported functions are unchanged, and `&memcpy_s` (or
- * `(memcpy_s)(...)`) still names the exported function. */
-#if defined(CHECKED_MEM_FORTIFY) && CHECKED_MEM_FORTIFY > 0
+ * go through it: the library's exported functions are unchanged, and `&memcpy_s` (or
+ * `(memcpy_s)(...)`) still names the exported function. The wrappers are outside the block of
+ * C declarations, so that the sanitizers' headers are included as a C++ program expects. */
+#if !defined(CHECKED_MEM_NO_SANITIZER_ANNOTATIONS)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CHECKED_MEM_ANNOTATE_ASAN 1
+#elif __has_feature(memory_sanitizer)
+#define CHECKED_MEM_ANNOTATE_MSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(CHECKED_MEM_ANNOTATE_ASAN)
+#define CHECKED_MEM_ANNOTATE_ASAN 1
+#endif
+#endif
+#if (defined(CHECKED_MEM_FORTIFY) && CHECKED_MEM_FORTIFY > 0) ||                               \
+    defined(CHECKED_MEM_ANNOTATE_ASAN) || defined(CHECKED_MEM_ANNOTATE_MSAN)
 #define CHECKED_MEM_REACHED_THROUGH_CHECKED_MEM_H
 #include <checked_mem/fortify.h>
 #undef CHECKED_MEM_REACHED_THROUGH_CHECKED_MEM_H
-#endif
-
-#ifdef __cplusplus
-} /* extern "C" */
 #endif
 
 #endif /* CHECKED_MEM_CHECKED_MEM_H */

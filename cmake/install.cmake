@@ -21,6 +21,7 @@ if(TARGET checked_mem_static)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.h
               ${PROJECT_SOURCE_DIR}/checked_mem/fortify.h
+              ${PROJECT_SOURCE_DIR}/checked_mem/sanitizer.h
               ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/checked_mem COMPONENT development)
 install(EXPORT checked_mem-targets NAMESPACE checked_mem:: DESTINATION ${CHECKED_MEM_CMAKE_DIR}
