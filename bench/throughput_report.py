@@ -22,7 +22,9 @@ from a build of the shared library, throughput_bench_shared. On one core:
         --svg docs/throughput.svg
 
 Each ratio is a function's median bytes per second over its C library counterpart's at the same
-size and layout, from the same run: above 1 the library is faster. Runs given the same label
+size and layout, from the same run: above 1 the library is faster. With --statistic best, each
+figure is instead the fastest repetition's, which a machine that other work slows down now and
+then (a shared one) bends less. Runs given the same label
 (the compiler), one with the library static and one shared (as each run's context says), also
 give tables of the shared run's ratios over the static run's, each run measured against the C
 library in its own process, so that a drift of the machine between the runs cancels out.
@@ -100,10 +102,10 @@ NAME = re.compile(r"^(copy|fill|random|constant)/([a-z0-9_]+)/([a-z0-9_]+)/([0-9
 
 
 class Run:
-    """One benchmark run: median bytes per second keyed by (benchmark, layout, size), and the
-    context it was measured in."""
+    """One benchmark run: the median (or best) bytes per second of the repetitions keyed by
+    (benchmark, layout, size), and the context it was measured in."""
 
-    def __init__(self, label, path):
+    def __init__(self, label, path, statistic=statistics.median):
         with open(path) as f:
             data = json.load(f)
         samples = defaultdict(list)
@@ -114,7 +116,7 @@ class Run:
             if m:
                 key = (f"{m.group(1)}/{m.group(2)}", m.group(3), int(m.group(4)))
                 samples[key].append(b["bytes_per_second"])
-        self.tp = {k: statistics.median(v) for k, v in samples.items()}
+        self.tp = {k: statistic(v) for k, v in samples.items()}
         self.context = data.get("context", {})
         self.linkage = self.context.get("checked_mem_library", "static")
         self.label = label or self.context.get("compiler", "").split(" ")[0]
@@ -211,7 +213,8 @@ def sections(runs):
     """Every block of the report: (heading, [(title, table, rows, target kind)])."""
     out = []
     for run in runs:
-        heading = (f"{run.label}, {run.linkage} library ({run.context.get('compiler', '')}), "
+        compiler = run.context.get("compiler", "").strip()
+        heading = (f"{run.label}, {run.linkage} library ({compiler}), "
                    f"measured on {run.machine()}.")
         figure = RunFigures(run)
         out.append((heading, [(f"{run.label}, {run.linkage}, {t[0]}", t, rows, "ratio")
@@ -330,6 +333,8 @@ def main():
                     help="file whose tables between the markers <!-- throughput table: begin --> "
                          "and <!-- throughput table: end --> are replaced")
     ap.add_argument("--svg", help="where to write the plot (of the static runs)")
+    ap.add_argument("--statistic", choices=("median", "best"), default="median",
+                    help="each figure the median of the repetitions (the default) or the best")
     ap.add_argument("--shortfalls", action="store_true",
                     help="after the tables, list the checked functions' figures below target")
     args = ap.parse_args()
@@ -338,7 +343,7 @@ def main():
         label, sep, path = spec.partition("=")
         if not sep:
             label, path = "", spec
-        run = Run(label, path)
+        run = Run(label, path, statistics.median if args.statistic == "median" else max)
         if not run.tp:
             sys.exit("no throughput results in " + path)
         runs.append(run)

@@ -2,10 +2,10 @@
 """Runs bench/throughput_report.py as a user would and checks what it makes.
 
 On two fixed runs (a static and a shared one of one compiler) whose every figure is known: the
-heading that names the machine, each ratio (a median of the repetitions, aggregates ignored),
-the blank cells, the shared-over-static tables, the shortfalls against the targets, the tables it
-replaces between the markers of (a copy of) docs/performance.md and nothing else there, and the
-SVG plot.
+heading that names the machine, each ratio (a median of the repetitions, or the best of them;
+aggregates ignored), the blank cells, the shared-over-static tables, the shortfalls against the
+targets, the tables it replaces between the markers of (a copy of) docs/performance.md and
+nothing else there, and the SVG plot.
 
 On the benchmark's smoke run: that every column of every table finds its benchmarks, so that the
 script and the benchmark's names cannot drift apart. Its figures come from a run far too short
@@ -201,6 +201,11 @@ def check_fixed_runs(script, scratch, doc):
     legend = " ".join(e.text or "" for e in root.iter() if e.tag.endswith("text"))
     if "GCC, static" not in legend or "shared" in legend:
         fail("the plot's legend should name the static run alone: " + legend)
+
+    best = parse(run_report(script, "GCC=" + static, "--statistic", "best"))
+    cell = best["GCC, static, copies over memcpy"][1]["16 B"][0]
+    if cell != "2.00":
+        fail(f"the best of 2.0, 0.5 and 1.5 over 1.0 should print as 2.00, not '{cell}'")
 
     lines = run_report(script, "GCC=" + static, "GCC=" + shared, "--shortfalls").splitlines()
     listed = [line for line in lines if " below " in line and not line.startswith("|")]
