@@ -478,9 +478,9 @@ void add_machine_context()
     benchmark::AddCustomContext("c_library", std::string("glibc ") + gnu_get_libc_version());
 #endif
 #if defined(__clang__)
-    benchmark::AddCustomContext("compiler", "clang " __clang_version__);
+    benchmark::AddCustomContext("compiler", trimmed("clang " __clang_version__));
 #elif defined(__GNUC__)
-    benchmark::AddCustomContext("compiler", "GCC " __VERSION__);
+    benchmark::AddCustomContext("compiler", trimmed("GCC " __VERSION__));
 #endif
     benchmark::AddCustomContext("checked_mem_library", CHECKED_MEM_BENCH_LINKAGE);
 }
