@@ -267,7 +267,13 @@ struct Random {
     size_t below(size_t n) { return static_cast<size_t>((next() >> 32) * n >> 32); }
 };
 
-constexpr size_t kCalls = 4096;
+// The sequence's length: a processor's branch predictors learn a sequence that repeats soon
+// enough, and then its sizes no longer count as random. On an AMD Zen 5, sequences of up to
+// 16384 calls of memset_s of 1-16 B ran at nearly the speed of one size (about 5 ns a call);
+// from 32768 calls every size's branch was guessed afresh (9 to 10 ns a call, while glibc's
+// memset, which takes no branch on the size, stayed at 4.4 ns). With 6 bytes a call the
+// sequence (384 KiB) and both pools still fit a level-2 cache of 512 KiB.
+constexpr size_t kCalls = 65536;
 
 // The buffers of a pool lie one per slot of max + 64 bytes, each at an offset of 0 to 63 bytes
 // into its slot; every call takes a dest buffer, a src buffer and a size in [1, max] at random.
