@@ -28,8 +28,10 @@
 // Every ratio's two sides run through the one timing loop, time_calls: in the first two kinds
 // through the very same code, which calls the function under test through a pointer to a
 // wrapper that holds one call of it (a jump, for the checked function and the C library's
-// alike); in the constant kind through instances of the same template, one per side, whose loops
-// the build aligns alike (-falign-loops).
+// alike); in the constant kind through instances of the same template, one per side. The build
+// asks for loops at 64-byte boundaries (-falign-loops=64); the compilers honour that for many
+// loops but not for all, so it lessens, without removing, the effect of where each instance
+// lands.
 //
 // The benchmark writes into its context (and so into its JSON output) the processor, the
 // features that decide which kernels the library and the C library run, the cache sizes, the C
