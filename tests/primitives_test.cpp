@@ -1,6 +1,7 @@
 // The primitives against plain reference models, over every small offset pair and length in
 // both directions, so that every alignment residue of dest, src and their ends is reached.
 
+#include "cpu_level.h"
 #include "widths.h"
 
 #include <stdint.h>
@@ -15,20 +16,6 @@ namespace {
 
 #ifdef CHECKED_MEM_TEST_LEVEL
 // This build's library holds the kernels of one x86-64 level only; skip if this CPU lacks it.
-bool cpu_has_level(const char *level)
-{
-    __builtin_cpu_init();
-    const std::string l = level;
-    if (l == "x86-64-v4")
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
-               cpu_has_level("x86-64-v3");
-    if (l == "x86-64-v3")
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
-               __builtin_cpu_supports("fma");
-    return true;
-}
-
 class LevelCheck : public ::testing::Environment {
 public:
     void SetUp() override
