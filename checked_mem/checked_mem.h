@@ -6,9 +6,10 @@
  *
  * A checked function validates its arguments before it touches memory. When a rule is broken it
  * (for the rules after the capacity checks) sets the whole destination capacity to zero (a fill:
- * to its value), calls the installed constraint handler with a message naming the function and
- * the rule, a null pointer and the status, and then returns that status. On success it returns
- * MEM_OK and calls no handler.
+ * to its value), calls the constraint handler with a message naming the function and the rule, a
+ * null pointer and the status, and then returns that status. On success it returns MEM_OK and
+ * calls no handler. The handler is the calling thread's own, if it installed one, else the
+ * process-wide one, else ignore_handler_s.
  */
 #ifndef CHECKED_MEM_CHECKED_MEM_H
 #define CHECKED_MEM_CHECKED_MEM_H
@@ -18,6 +19,7 @@
 #define CHECKED_MEM_VERSION_MINOR 1
 #define CHECKED_MEM_VERSION_PATCH 0
 
+#include <stddef.h> /* wchar_t in C */
 #include <stdint.h>
 
 /* The library's interface. A shared build exports exactly these functions and hides every other
@@ -72,10 +74,18 @@ typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
 #define MEM_EBOUNDS 403  /* dmax above the function's limit, or smax (n) above dmax */
 #define MEM_EOVERLAP 404 /* the source and destination ranges overlap */
 
-/* Largest accepted dmax: 256 MiB, in each function's unit. */
+/* Largest accepted dmax: 256 MiB, in each function's unit. wmemcpy_s and wmemmove_s take the
+ * limit of the element width of wchar_t (MAX_MEM_ELEMS32 where it has 4 bytes). */
 #define MAX_MEM_BYTES 0x10000000   /* bytes: memcpy_s, memmove_s, memset_s */
 #define MAX_MEM_ELEMS16 0x8000000  /* 16-bit elements: memcpy16_s, memmove16_s, memset16_s */
 #define MAX_MEM_ELEMS32 0x4000000  /* 32-bit elements: memcpy32_s, memmove32_s, memset32_s */
+
+/* The standard's name for the largest size a bounds-checked function accepts, for code that
+ * tests it: here the byte limit. A definition by the platform's headers (included above) is
+ * kept. */
+#ifndef RSIZE_MAX
+#define RSIZE_MAX MAX_MEM_BYTES
+#endif
 
 /* Checked copies. dmax is the capacity of dest and smax the amount to copy, in the function's
  * unit (bytes, 16-bit or 32-bit elements). */
@@ -95,6 +105,15 @@ CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove16_s(uint16_t *dest, rsiz
 CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove32_s(uint32_t *dest, rsize_t dmax,
                                                             const uint32_t *src, rsize_t smax);
 
+/* The checked copy and move of wide characters; dmax and smax count wchar_t elements. Each has
+ * exactly the rules, statuses, limit and clearing of the element copy (move) of wchar_t's width,
+ * memcpy32_s (memmove32_s) where wchar_t has 4 bytes, memcpy16_s (memmove16_s) where it has 2,
+ * and messages with its own name ("wmemcpy_s: dest is NULL"). */
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t wmemcpy_s(wchar_t *dest, rsize_t dmax,
+                                                          const wchar_t *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t wmemmove_s(wchar_t *dest, rsize_t dmax,
+                                                           const wchar_t *src, rsize_t smax);
+
 /* Checked fills: set n of the dmax elements of dest to value (memset_s stores value as unsigned
  * char). A null dest or a dmax above the limit is refused untouched; n above dmax sets all dmax
  * elements to value, then reports. n of 0 is a valid call that writes nothing. The stores are
@@ -106,11 +125,23 @@ CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset16_s(uint16_t *dest, rsize
 CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset32_s(uint32_t *dest, rsize_t dmax,
                                                            uint32_t value, rsize_t n);
 
-/* Constraint handler registry. The slot is process-wide and empty at start.
- * set_mem_constraint_handler_s installs handler (ignore_handler_s when handler is null) and
- * returns what the slot held before: null if nothing was ever installed. */
+/* Constraint handler registry: a process-wide slot and one slot per thread, all empty at start.
+ * A broken rule calls the handler in the calling thread's slot; when that is empty, the one in
+ * the process-wide slot; when that is empty too, ignore_handler_s. No locks, no allocation: every
+ * function here is safe on any thread. */
+/* Installs handler in the process-wide slot (ignore_handler_s when handler is null) and returns
+ * what the slot held before: null if nothing was ever installed. */
 CHECKED_MEM_API constraint_handler_t set_mem_constraint_handler_s(constraint_handler_t handler);
-/* Calls the installed handler with its arguments unchanged, or ignore_handler_s if none is. */
+/* The standard's name for set_mem_constraint_handler_s: the same slot, the same return. */
+CHECKED_MEM_API constraint_handler_t set_constraint_handler_s(constraint_handler_t handler);
+/* Stores handler in the calling thread's own slot and returns what that slot held before (null
+ * when it held nothing). A null handler empties the slot, so that the process-wide handler
+ * applies again. Other threads' slots are untouched; a thread's slot starts empty and ends with
+ * the thread. */
+CHECKED_MEM_API constraint_handler_t
+set_thread_mem_constraint_handler_s(constraint_handler_t handler);
+/* Calls the handler a broken rule on this thread would call, in the order above, with its
+ * arguments unchanged. */
 CHECKED_MEM_API void invoke_safe_mem_constraint_handler(const char *msg, void *ptr,
                                                         errno_t error);
 /* The handler that does nothing. */
@@ -135,9 +166,16 @@ CHECKED_MEM_API void mem_prim_move8(uint8_t *dest, const uint8_t *src, uint32_t 
 CHECKED_MEM_API void mem_prim_move16(uint16_t *dest, const uint16_t *src, uint32_t len);
 CHECKED_MEM_API void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32_t len);
 
-/* Fortified mode. A program that defines CHECKED_MEM_FORTIFY (to 1) before it includes this
- * header, and is compiled with optimisation, calls every checked function through an inline
- * wrapper that first compares dmax with the size of dest's object as the compiler sees it:
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+/* Fortified mode. A program that defines CHECKED_MEM_FORTIFY (to 1 or 2) before it includes
+ * this header, and is compiled with optimisation, calls every checked function through an inline
+ * wrapper that first compares dmax with the size of dest's object as the compiler sees it: at
+ * level 1 the whole object (for a struct member, the rest of the struct from the member on), at
+ * level 2 the smallest subobject dest points into (the member itself, or an array inside a
+ * struct):
  * - size unknown, or dmax within it: the plain call (where the size is unknown the comparison
  *   is folded away, so the call costs nothing extra);
  * - dmax larger than the object: a broken rule, before all others. The object itself (never
@@ -145,17 +183,40 @@ CHECKED_MEM_API void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32
  *   "<function>: dmax exceeds object size" with a null pointer and MEM_EBOUNDS, and that status
  *   is returned;
  * - both sizes constants and dmax too large: the build fails with an error naming the function.
+ *
+ * Sanitizer annotations. In a translation unit built with AddressSanitizer or MemorySanitizer,
+ * every call of a checked function or a primitive goes through an inline wrapper that tells the
+ * sanitizer what the library is about to access, as the sanitizer's runtime does for memcpy,
+ * memmove and memset, so that the library's accesses are seen also where the library itself
+ * was built without the sanitizer. Under AddressSanitizer, an access the call would make to memory the program may not touch
+ * (a checked copy reads smax elements of src and writes them to dest on success, writes all dmax
+ * elements of dest on the broken rules that clear it, touches nothing on the others) is reported
+ * before the call, as an access of that size from "checked_mem_asan_<function>". Under
+ * MemorySanitizer, a copy or move gives dest the initialisation state of src, and what a fill or
+ * a refusal writes is initialised. CHECKED_MEM_NO_SANITIZER_ANNOTATIONS, defined before this
+ * header, turns the annotations off; without a sanitizer there are none.
+ *
  * Each wrapper is reached through a function-like macro of the function's name, so only calls
- * are fortified: the library's exported functions are unchanged, and `&memcpy_s` (or
- * `(memcpy_s)(...)`) still names the exported function. */
-#if defined(CHECKED_MEM_FORTIFY) && CHECKED_MEM_FORTIFY > 0
+ * go through it: the library's exported functions are unchanged, and `&memcpy_s` (or
+ * `(memcpy_s)(...)`) still names the exported function. The wrappers are outside the block of
+ * C declarations, so that the sanitizers' headers are included as a C++ program expects. */
+#if !defined(CHECKED_MEM_NO_SANITIZER_ANNOTATIONS)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CHECKED_MEM_ANNOTATE_ASAN 1
+#elif __has_feature(memory_sanitizer)
+#define CHECKED_MEM_ANNOTATE_MSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(CHECKED_MEM_ANNOTATE_ASAN)
+#define CHECKED_MEM_ANNOTATE_ASAN 1
+#endif
+#endif
+#if (defined(CHECKED_MEM_FORTIFY) && CHECKED_MEM_FORTIFY > 0) ||                               \
+    defined(CHECKED_MEM_ANNOTATE_ASAN) || defined(CHECKED_MEM_ANNOTATE_MSAN)
 #define CHECKED_MEM_REACHED_THROUGH_CHECKED_MEM_H
 #include <checked_mem/fortify.h>
 #undef CHECKED_MEM_REACHED_THROUGH_CHECKED_MEM_H
-#endif
-
-#ifdef __cplusplus
-} /* extern "C" */
 #endif
 
 #endif /* CHECKED_MEM_CHECKED_MEM_H */

@@ -2,10 +2,12 @@
 // capacities come from the containers themselves, never from a hand-written number.
 //
 // Every function calls the C function of the element's width and returns its status, with the
-// same handler call: elements of 2 or 4 bytes aligned to their size go to memcpy16_s/memcpy32_s
-// (memmove16_s/memmove32_s, memset16_s/memset32_s) with element counts; every other trivially
-// copyable type goes to the byte functions with the counts in bytes. dmax is dest.size() and
-// smax src.size(). Header-only; nothing throws or allocates.
+// same handler call: wchar_t copies and moves go to wmemcpy_s/wmemmove_s; other elements of 2 or
+// 4 bytes aligned to their size go to memcpy16_s/memcpy32_s (memmove16_s/memmove32_s, and for
+// every such element, wchar_t too, memset16_s/memset32_s) with element counts; every other
+// trivially copyable type goes to the byte functions with the counts in bytes. dmax is
+// dest.size() and smax src.size(). scoped_handler installs a handler for the calling thread for
+// the length of a scope. Header-only; nothing throws or allocates.
 #ifndef CHECKED_MEM_CHECKED_MEM_HPP
 #define CHECKED_MEM_CHECKED_MEM_HPP
 
@@ -47,7 +49,12 @@ enum class kind { copy, move };
 template <kind K, class T>
 errno_t transfer(T *dest, std::size_t dn, const T *src, std::size_t sn) noexcept
 {
-    if constexpr (width<T> == 16) {
+    if constexpr (std::is_same_v<T, wchar_t>) {
+        if constexpr (K == kind::copy)
+            return ::wmemcpy_s(dest, dn, src, sn);
+        else
+            return ::wmemmove_s(dest, dn, src, sn);
+    } else if constexpr (width<T> == 16) {
         auto *d = reinterpret_cast<uint16_t *>(dest);
         auto *s = reinterpret_cast<const uint16_t *>(src);
         if constexpr (K == kind::copy)
@@ -99,8 +106,9 @@ constexpr auto const_span_of(R &&r) noexcept
 
 } // namespace detail
 
-// Copies src into dest: memcpy_s (or memcpy16_s, memcpy32_s) with dmax dest.size() and smax
-// src.size(), in elements or bytes as the width requires. Overlapping ranges are refused.
+// Copies src into dest: memcpy_s (or memcpy16_s, memcpy32_s, wmemcpy_s) with dmax dest.size()
+// and smax src.size(), in elements or bytes as the width requires. Overlapping ranges are
+// refused.
 // Static extents where src cannot fit dest do not compile.
 template <element T, std::size_t DE, std::size_t SE>
 [[nodiscard]] errno_t copy(std::span<T, DE> dest, std::span<const T, SE> src) noexcept
@@ -109,7 +117,8 @@ template <element T, std::size_t DE, std::size_t SE>
     return detail::transfer<detail::kind::copy>(dest.data(), dest.size(), src.data(), src.size());
 }
 
-// As copy, through memmove_s (memmove16_s, memmove32_s): overlapping ranges are moved exactly.
+// As copy, through memmove_s (memmove16_s, memmove32_s, wmemmove_s): overlapping ranges are
+// moved exactly.
 template <element T, std::size_t DE, std::size_t SE>
 [[nodiscard]] errno_t move(std::span<T, DE> dest, std::span<const T, SE> src) noexcept
 {
@@ -160,6 +169,31 @@ template <detail::destination D>
 {
     return checked_mem::fill(detail::span_of(std::forward<D>(dest)), value);
 }
+
+// Installs a handler in the calling thread's own slot for the object's lifetime: every broken
+// rule on this thread in the meantime goes to it (a null handler: to the process-wide one). The
+// destructor puts back what the slot held before, so nested scopes restore in order:
+//
+//     checked_mem::scoped_handler guard{my_logging_handler};
+//
+// It belongs to the thread and the scope that made it, so it can be neither copied nor moved;
+// it must end on its own thread, after every scoped_handler made on that thread after it.
+class scoped_handler {
+public:
+    [[nodiscard]] explicit scoped_handler(constraint_handler_t handler) noexcept
+        : previous_(::set_thread_mem_constraint_handler_s(handler))
+    {
+    }
+    ~scoped_handler() { ::set_thread_mem_constraint_handler_s(previous_); }
+
+    scoped_handler(const scoped_handler &) = delete;
+    scoped_handler(scoped_handler &&) = delete;
+    scoped_handler &operator=(const scoped_handler &) = delete;
+    scoped_handler &operator=(scoped_handler &&) = delete;
+
+private:
+    constraint_handler_t previous_;
+};
 
 } // namespace checked_mem
 

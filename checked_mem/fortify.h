@@ -1,7 +1,10 @@
 /*
- * checked_mem's fortified mode: inline wrappers that compare each checked call's dmax with the
- * size of dest's object as the compiler sees it. Reached only through <checked_mem/checked_mem.h>
- * with CHECKED_MEM_FORTIFY defined; what the mode does is described there.
+ * checked_mem's inline layer: the wrappers that calls go through in the fortified mode and in a
+ * translation unit built with a sanitizer. A checked function's wrapper first applies the
+ * fortified mode's check of dmax against dest's object (when the mode is on), then tells the
+ * sanitizer what the call will access (<checked_mem/sanitizer.h>, when one is on), then calls
+ * the exported function; under a sanitizer the primitives have wrappers too. Reached only
+ * through <checked_mem/checked_mem.h>, which describes both.
  */
 #ifndef CHECKED_MEM_FORTIFY_H
 #define CHECKED_MEM_FORTIFY_H
@@ -10,19 +13,51 @@
 #error "include <checked_mem/checked_mem.h> (with CHECKED_MEM_FORTIFY defined), not <checked_mem/fortify.h>"
 #endif
 
-#if defined(__OPTIMIZE__) && defined(__GNUC__)
+#include <checked_mem/sanitizer.h>
 
-#if defined(__has_builtin)
-#if __has_builtin(__builtin_dynamic_object_size)
-#define CHECKED_MEM_OBJECT_SIZE(p) __builtin_dynamic_object_size((p), 0)
+#if defined(CHECKED_MEM_FORTIFY) && CHECKED_MEM_FORTIFY > 0 && defined(__OPTIMIZE__) &&         \
+    defined(__GNUC__)
+#define CHECKED_MEM_FORTIFIED 1
 #endif
-#endif
-#ifndef CHECKED_MEM_OBJECT_SIZE
-#define CHECKED_MEM_OBJECT_SIZE(p) __builtin_object_size((p), 0)
-#endif
+
+#if defined(CHECKED_MEM_FORTIFIED) || defined(CHECKED_MEM_ANNOTATED)
+
 #if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wgcc-compat" /* diagnose_if below */
+#endif
+
+#ifdef CHECKED_MEM_FORTIFIED
+
+/* The object-size builtins' type: 0 measures the whole object (level 1), 1 the smallest
+ * subobject the pointer points into (level 2). */
+#if CHECKED_MEM_FORTIFY >= 2
+#define CHECKED_MEM_OBJECT_SIZE_TYPE 1
+#else
+#define CHECKED_MEM_OBJECT_SIZE_TYPE 0
+#endif
+
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_dynamic_object_size)
+#define CHECKED_MEM_OBJECT_SIZE(p) __builtin_dynamic_object_size((p), CHECKED_MEM_OBJECT_SIZE_TYPE)
+#endif
+#endif
+#ifndef CHECKED_MEM_OBJECT_SIZE
+#define CHECKED_MEM_OBJECT_SIZE(p) __builtin_object_size((p), CHECKED_MEM_OBJECT_SIZE_TYPE)
+#endif
+
+/* dest, as the wrapper's parameter. GCC measures dest's object after inlining, where it still
+ * sees which member dest is. clang's later measure sees only the pointer, which spans the rest
+ * of the whole object, so there the caller measures dest where it writes the argument
+ * (pass_dynamic_object_size) and the wrapper's measure reads that. */
+#if defined(__has_attribute)
+#if __has_attribute(__pass_dynamic_object_size__)
+#define CHECKED_MEM_DEST(T)                                                                     \
+    T *const dest __attribute__((__pass_dynamic_object_size__(CHECKED_MEM_OBJECT_SIZE_TYPE)))
+#elif __has_attribute(__pass_object_size__)
+#define CHECKED_MEM_DEST(T)                                                                     \
+    T *const dest __attribute__((__pass_object_size__(CHECKED_MEM_OBJECT_SIZE_TYPE)))
+#endif
 #endif
 
 /* What the object-size builtins answer for an object whose size the compiler does not know. */
@@ -36,6 +71,7 @@
         checked_mem_fortify_refuse_##set(T *dest, __SIZE_TYPE__ count, T value,                 \
                                          const char *msg)                                       \
     {                                                                                           \
+        CHECKED_MEM_ANNOTATE_WRITTEN(dest, count * sizeof(T));                                  \
         while (count > MAX_MEM_BYTES / sizeof(T)) {                                             \
             set(dest, MAX_MEM_BYTES / sizeof(T), value);                                        \
             dest += MAX_MEM_BYTES / sizeof(T);                                                  \
@@ -56,9 +92,10 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 #if defined(__clang__)
 #define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size)
 #define CHECKED_MEM_FORTIFY_DIAGNOSE(fn, T)                                                    \
-    __attribute__((__diagnose_if__(__builtin_object_size(dest, 0) != CHECKED_MEM_UNKNOWN_SIZE && \
-                                       dmax > __builtin_object_size(dest, 0) / sizeof(T),       \
-                                   CHECKED_MEM_FORTIFY_MESSAGE(fn), "error")))
+    __attribute__((__diagnose_if__(                                                             \
+        __builtin_object_size(dest, CHECKED_MEM_OBJECT_SIZE_TYPE) != CHECKED_MEM_UNKNOWN_SIZE && \
+            dmax > __builtin_object_size(dest, CHECKED_MEM_OBJECT_SIZE_TYPE) / sizeof(T),       \
+        CHECKED_MEM_FORTIFY_MESSAGE(fn), "error")))
 #else
 #define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size)                                            \
     if (__builtin_constant_p(dmax) && __builtin_constant_p(size))                               \
@@ -66,61 +103,130 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 #define CHECKED_MEM_FORTIFY_DIAGNOSE(fn, T)
 #endif
 
-/* The wrapper of fn, whose elements are of type ST: the parameters and the plain call's
- * arguments are those of a copy or move, or of a fill; `refusal` clears or fills the object. */
-#define CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, params, refusal, args)                              \
+/* The fortified mode's check, first in the wrapper of fn, whose elements are of type ST;
+ * `refusal` clears or fills the object. */
+#define CHECKED_MEM_FORTIFY_ERROR(fn)                                                           \
     extern void checked_mem_fortify_constant_error_##fn(void)                                   \
-        __attribute__((__error__(CHECKED_MEM_FORTIFY_MESSAGE(fn))));                           \
+        __attribute__((__error__(CHECKED_MEM_FORTIFY_MESSAGE(fn))));
+#define CHECKED_MEM_FORTIFY_CHECK(fn, ST, refusal)                                              \
+    const __SIZE_TYPE__ size = CHECKED_MEM_OBJECT_SIZE(dest) / sizeof(ST);                      \
+    if (__builtin_expect(CHECKED_MEM_OBJECT_SIZE(dest) != CHECKED_MEM_UNKNOWN_SIZE && dmax > size, \
+                         0)) {                                                                  \
+        CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size);                                           \
+        return refusal;                                                                         \
+    }
+
+#else /* not fortified */
+#define CHECKED_MEM_FORTIFY_ERROR(fn)
+#define CHECKED_MEM_FORTIFY_CHECK(fn, ST, refusal)
+#define CHECKED_MEM_FORTIFY_DIAGNOSE(fn, T)
+#endif
+
+#ifndef CHECKED_MEM_DEST
+#define CHECKED_MEM_DEST(T) T *dest
+#endif
+
+/* The wrapper of fn, whose elements are of type ST: the parameters and the exported function's
+ * arguments are those of a copy or move, or of a fill; `refusal` is the fortified mode's, the
+ * annotation is defined with the wrapper in `annotator`. */
+#define CHECKED_MEM_INLINE_WRAPPER(fn, ST, params, refusal, annotator, args)                    \
+    CHECKED_MEM_FORTIFY_ERROR(fn)                                                               \
+    annotator                                                                                   \
     static __inline __attribute__((__always_inline__, __artificial__, __unused__)) errno_t      \
-        checked_mem_fortified_##fn params CHECKED_MEM_FORTIFY_DIAGNOSE(fn, ST)                  \
+        checked_mem_inline_##fn params CHECKED_MEM_FORTIFY_DIAGNOSE(fn, ST)                     \
     {                                                                                           \
-        const __SIZE_TYPE__ size = CHECKED_MEM_OBJECT_SIZE(dest) / sizeof(ST);                  \
-        if (__builtin_expect(CHECKED_MEM_OBJECT_SIZE(dest) != CHECKED_MEM_UNKNOWN_SIZE &&       \
-                                 dmax > size,                                                   \
-                             0)) {                                                              \
-            CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size);                                       \
-            return refusal;                                                                     \
-        }                                                                                       \
+        CHECKED_MEM_FORTIFY_CHECK(fn, ST, refusal)                                              \
+        CHECKED_MEM_ANNOTATE(fn, args);                                                         \
         return (fn)args;                                                                        \
     }
-#define CHECKED_MEM_FORTIFY_COPY(fn, T, ST, set)                                               \
-    CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, (T * dest, rsize_t dmax, const T *src, rsize_t smax),  \
-                                checked_mem_fortify_refuse_##set(                               \
-                                    (ST *)dest, size, 0, #fn ": dmax exceeds object size"),     \
-                                (dest, dmax, src, smax))
-#define CHECKED_MEM_FORTIFY_FILL(fn, T, VT, ST, set)                                           \
-    CHECKED_MEM_FORTIFY_WRAPPER(fn, ST, (T * dest, rsize_t dmax, VT value, rsize_t n),         \
-                                checked_mem_fortify_refuse_##set(                               \
-                                    (ST *)dest, size, (ST)value,                                \
-                                    #fn ": dmax exceeds object size"),                          \
-                                (dest, dmax, value, n))
+#define CHECKED_MEM_INLINE_COPY_OR_MOVE(fn, T, ST, set, limit, overlap)                         \
+    CHECKED_MEM_INLINE_WRAPPER(                                                                 \
+        fn, ST, (CHECKED_MEM_DEST(T), rsize_t dmax, const T *src, rsize_t smax),                \
+        checked_mem_fortify_refuse_##set((ST *)dest, size, 0, #fn ": dmax exceeds object size"), \
+        CHECKED_MEM_ANNOTATOR_COPY(fn, sizeof(ST), limit, overlap), (dest, dmax, src, smax))
+/* A checked copy (overlapping ranges refused) or move of elements of type ST through T *, whose
+ * fortified refusal clears with the primitive `set`, with dmax at most `limit`. */
+#define CHECKED_MEM_INLINE_COPY(fn, T, ST, set, limit)                                          \
+    CHECKED_MEM_INLINE_COPY_OR_MOVE(fn, T, ST, set, limit, 1)
+#define CHECKED_MEM_INLINE_MOVE(fn, T, ST, set, limit)                                          \
+    CHECKED_MEM_INLINE_COPY_OR_MOVE(fn, T, ST, set, limit, 0)
+/* A checked fill of elements of type ST through T *, value of type VT. */
+#define CHECKED_MEM_INLINE_FILL(fn, T, VT, ST, set, limit)                                      \
+    CHECKED_MEM_INLINE_WRAPPER(fn, ST, (CHECKED_MEM_DEST(T), rsize_t dmax, VT value, rsize_t n),  \
+                               checked_mem_fortify_refuse_##set((ST *)dest, size, (ST)value,    \
+                                                                #fn ": dmax exceeds object size"), \
+                               CHECKED_MEM_ANNOTATOR_FILL(fn, sizeof(ST), limit),               \
+                               (dest, dmax, value, n))
 
-CHECKED_MEM_FORTIFY_COPY(memcpy_s, void, uint8_t, mem_prim_set)
-CHECKED_MEM_FORTIFY_COPY(memcpy16_s, uint16_t, uint16_t, mem_prim_set16)
-CHECKED_MEM_FORTIFY_COPY(memcpy32_s, uint32_t, uint32_t, mem_prim_set32)
-CHECKED_MEM_FORTIFY_COPY(memmove_s, void, uint8_t, mem_prim_set)
-CHECKED_MEM_FORTIFY_COPY(memmove16_s, uint16_t, uint16_t, mem_prim_set16)
-CHECKED_MEM_FORTIFY_COPY(memmove32_s, uint32_t, uint32_t, mem_prim_set32)
-CHECKED_MEM_FORTIFY_FILL(memset_s, void, int, uint8_t, mem_prim_set)
-CHECKED_MEM_FORTIFY_FILL(memset16_s, uint16_t, uint16_t, uint16_t, mem_prim_set16)
-CHECKED_MEM_FORTIFY_FILL(memset32_s, uint32_t, uint32_t, uint32_t, mem_prim_set32)
+CHECKED_MEM_INLINE_COPY(memcpy_s, void, uint8_t, mem_prim_set, MAX_MEM_BYTES)
+CHECKED_MEM_INLINE_COPY(memcpy16_s, uint16_t, uint16_t, mem_prim_set16, MAX_MEM_ELEMS16)
+CHECKED_MEM_INLINE_COPY(memcpy32_s, uint32_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32)
+CHECKED_MEM_INLINE_MOVE(memmove_s, void, uint8_t, mem_prim_set, MAX_MEM_BYTES)
+CHECKED_MEM_INLINE_MOVE(memmove16_s, uint16_t, uint16_t, mem_prim_set16, MAX_MEM_ELEMS16)
+CHECKED_MEM_INLINE_MOVE(memmove32_s, uint32_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32)
+/* wchar_t's elements are cleared as those of the element functions of its width. */
+#if __SIZEOF_WCHAR_T__ == 2
+CHECKED_MEM_INLINE_COPY(wmemcpy_s, wchar_t, uint16_t, mem_prim_set16, MAX_MEM_ELEMS16)
+CHECKED_MEM_INLINE_MOVE(wmemmove_s, wchar_t, uint16_t, mem_prim_set16, MAX_MEM_ELEMS16)
+#else
+CHECKED_MEM_INLINE_COPY(wmemcpy_s, wchar_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32)
+CHECKED_MEM_INLINE_MOVE(wmemmove_s, wchar_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32)
+#endif
+CHECKED_MEM_INLINE_FILL(memset_s, void, int, uint8_t, mem_prim_set, MAX_MEM_BYTES)
+CHECKED_MEM_INLINE_FILL(memset16_s, uint16_t, uint16_t, uint16_t, mem_prim_set16, MAX_MEM_ELEMS16)
+CHECKED_MEM_INLINE_FILL(memset32_s, uint32_t, uint32_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32)
 
-#define memcpy_s(dest, dmax, src, smax) checked_mem_fortified_memcpy_s(dest, dmax, src, smax)
-#define memcpy16_s(dest, dmax, src, smax) checked_mem_fortified_memcpy16_s(dest, dmax, src, smax)
-#define memcpy32_s(dest, dmax, src, smax) checked_mem_fortified_memcpy32_s(dest, dmax, src, smax)
-#define memmove_s(dest, dmax, src, smax) checked_mem_fortified_memmove_s(dest, dmax, src, smax)
-#define memmove16_s(dest, dmax, src, smax)                                                     \
-    checked_mem_fortified_memmove16_s(dest, dmax, src, smax)
-#define memmove32_s(dest, dmax, src, smax)                                                     \
-    checked_mem_fortified_memmove32_s(dest, dmax, src, smax)
-#define memset_s(dest, dmax, value, n) checked_mem_fortified_memset_s(dest, dmax, value, n)
-#define memset16_s(dest, dmax, value, n) checked_mem_fortified_memset16_s(dest, dmax, value, n)
-#define memset32_s(dest, dmax, value, n) checked_mem_fortified_memset32_s(dest, dmax, value, n)
+#define memcpy_s(dest, dmax, src, smax) checked_mem_inline_memcpy_s(dest, dmax, src, smax)
+#define memcpy16_s(dest, dmax, src, smax) checked_mem_inline_memcpy16_s(dest, dmax, src, smax)
+#define memcpy32_s(dest, dmax, src, smax) checked_mem_inline_memcpy32_s(dest, dmax, src, smax)
+#define memmove_s(dest, dmax, src, smax) checked_mem_inline_memmove_s(dest, dmax, src, smax)
+#define memmove16_s(dest, dmax, src, smax) checked_mem_inline_memmove16_s(dest, dmax, src, smax)
+#define memmove32_s(dest, dmax, src, smax) checked_mem_inline_memmove32_s(dest, dmax, src, smax)
+#define wmemcpy_s(dest, dmax, src, smax) checked_mem_inline_wmemcpy_s(dest, dmax, src, smax)
+#define wmemmove_s(dest, dmax, src, smax) checked_mem_inline_wmemmove_s(dest, dmax, src, smax)
+#define memset_s(dest, dmax, value, n) checked_mem_inline_memset_s(dest, dmax, value, n)
+#define memset16_s(dest, dmax, value, n) checked_mem_inline_memset16_s(dest, dmax, value, n)
+#define memset32_s(dest, dmax, value, n) checked_mem_inline_memset32_s(dest, dmax, value, n)
+
+#ifdef CHECKED_MEM_ANNOTATED
+/* The primitives' wrappers, under a sanitizer only: the primitives check nothing, so the
+ * annotation is all there is. A fill or a move of elements of type ST through T *. */
+#define CHECKED_MEM_INLINE_PRIMITIVE(fn, params, annotator, args)                               \
+    annotator                                                                                   \
+    static __inline __attribute__((__always_inline__, __artificial__, __unused__)) void         \
+        checked_mem_inline_##fn params                                                          \
+    {                                                                                           \
+        CHECKED_MEM_ANNOTATE(fn, args);                                                         \
+        (fn)args;                                                                               \
+    }
+#define CHECKED_MEM_INLINE_PRIM_SET(fn, T, ST)                                                  \
+    CHECKED_MEM_INLINE_PRIMITIVE(fn, (T * dest, uint32_t len, ST value),                        \
+                                 CHECKED_MEM_ANNOTATOR_SET(fn, sizeof(ST)), (dest, len, value))
+#define CHECKED_MEM_INLINE_PRIM_MOVE(fn, T, ST)                                                 \
+    CHECKED_MEM_INLINE_PRIMITIVE(fn, (T * dest, const T *src, uint32_t len),                    \
+                                 CHECKED_MEM_ANNOTATOR_MOVE(fn, sizeof(ST)), (dest, src, len))
+
+CHECKED_MEM_INLINE_PRIM_SET(mem_prim_set, void, uint8_t)
+CHECKED_MEM_INLINE_PRIM_SET(mem_prim_set16, uint16_t, uint16_t)
+CHECKED_MEM_INLINE_PRIM_SET(mem_prim_set32, uint32_t, uint32_t)
+CHECKED_MEM_INLINE_PRIM_MOVE(mem_prim_move, void, uint8_t)
+CHECKED_MEM_INLINE_PRIM_MOVE(mem_prim_move8, uint8_t, uint8_t)
+CHECKED_MEM_INLINE_PRIM_MOVE(mem_prim_move16, uint16_t, uint16_t)
+CHECKED_MEM_INLINE_PRIM_MOVE(mem_prim_move32, uint32_t, uint32_t)
+
+#define mem_prim_set(dest, len, value) checked_mem_inline_mem_prim_set(dest, len, value)
+#define mem_prim_set16(dest, len, value) checked_mem_inline_mem_prim_set16(dest, len, value)
+#define mem_prim_set32(dest, len, value) checked_mem_inline_mem_prim_set32(dest, len, value)
+#define mem_prim_move(dest, src, len) checked_mem_inline_mem_prim_move(dest, src, len)
+#define mem_prim_move8(dest, src, len) checked_mem_inline_mem_prim_move8(dest, src, len)
+#define mem_prim_move16(dest, src, len) checked_mem_inline_mem_prim_move16(dest, src, len)
+#define mem_prim_move32(dest, src, len) checked_mem_inline_mem_prim_move32(dest, src, len)
+#endif /* annotated */
 
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif
 
-#endif /* optimising GNU-compatible compiler */
+#endif /* fortified or annotated */
 
 #endif /* CHECKED_MEM_FORTIFY_H */

@@ -1,6 +1,6 @@
 // memcpy16_s: the checked copy of 16-bit elements; dmax and smax count elements.
 
-#include "checked_rules.h"
+#include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;
 

@@ -1,6 +1,6 @@
 // memcpy32_s: the checked copy of 32-bit elements; dmax and smax count elements.
 
-#include "checked_rules.h"
+#include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;
 

@@ -1,6 +1,6 @@
 // memmove32_s: the checked move of 32-bit elements; dmax and smax count elements.
 
-#include "checked_rules.h"
+#include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;
 

@@ -1,7 +1,7 @@
 // memset16_s: the checked fill of 16-bit elements; dmax and n count elements. Its stores are
 // never elided.
 
-#include "checked_rules.h"
+#include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;
 

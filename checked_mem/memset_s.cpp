@@ -1,13 +1,13 @@
 // memset_s: the checked byte fill; value is stored as unsigned char. Its stores are never
 // elided.
 
-#include "checked_rules.h"
+#include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;
 
 extern "C" errno_t memset_s(void *dest, rsize_t dmax, int value, rsize_t n)
 {
     static constexpr auto messages = CHECKED_MEM_FILL_MESSAGES("memset_s");
-    return cm::checked_fill<uint8_t, MAX_MEM_BYTES, cm::set8_kernel>(static_cast<uint8_t *>(
+    return cm::checked_fill<uint8_t, MAX_MEM_BYTES, cm::set_bytes_kernel>(static_cast<uint8_t *>(
         dest), dmax, static_cast<uint8_t>(value), n, messages);
 }

@@ -13,6 +13,7 @@ install(TARGETS checked_mem EXPORT checked_mem-targets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.h
               ${PROJECT_SOURCE_DIR}/checked_mem/fortify.h
+              ${PROJECT_SOURCE_DIR}/checked_mem/sanitizer.h
               ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/checked_mem)
 install(EXPORT checked_mem-targets NAMESPACE checked_mem:: DESTINATION ${CHECKED_MEM_CMAKE_DIR})

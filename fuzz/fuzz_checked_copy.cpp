@@ -1,12 +1,15 @@
 // Differential fuzzing of the checked copies, moves and fills (memcpy_s, memmove_s, memset_s and
-// their 16- and 32-bit forms) against a model of their rules, written from the rules alone.
+// their 16- and 32-bit forms, and wmemcpy_s, wmemmove_s) against a model of their rules, written
+// from the rules alone.
 //
 // The input picks the width, dmax and smax (for a fill: n) (0, small, at and above the limit,
 // the largest rsize_t), whether dest and src are null, where src lies: in dest's own allocation
 // at any element offset (overlapping dest in either direction, or not) or in an allocation of
-// its own, and last the family (copy, move or fill), a fill's value and how many bytes follow
-// dest's capacity in its allocation. An input that ends before the family reads as a copy with
-// none. Where none follow, dest's allocation ends exactly where the dmax elements the model lets
+// its own, and last the family (copy, move or fill), a fill's value, how many bytes follow
+// dest's capacity in its allocation and whether a copy or move of wchar_t's width goes through
+// the wide-character function instead (wmemcpy_s for memcpy32_s where wchar_t has 4 bytes). An
+// input that ends before the family reads as a copy with none, one that ends before the last
+// choice as the element function. Where none follow, dest's allocation ends exactly where the dmax elements the model lets
 // it write end, so a write one byte past them lands in the sanitizer's redzone; bytes that
 // follow let a source start right at the end of dest's capacity and still hold smax elements,
 // and a write past the capacity shows there. The checks: the status; exactly one
@@ -43,10 +46,18 @@ constexpr Function kFunctions[3][3] = {
     {{"memmove_s", 1, 0x10000000}, {"memmove16_s", 2, 0x8000000}, {"memmove32_s", 4, 0x4000000}},
     {{"memset_s", 1, 0x10000000}, {"memset16_s", 2, 0x8000000}, {"memset32_s", 4, 0x4000000}},
 };
+// The wide-character copy and move: the 256 MiB limit in wchar_t elements.
+constexpr Function kWideChar[2] = {{"wmemcpy_s", sizeof(wchar_t), 0x10000000 / sizeof(wchar_t)},
+                                   {"wmemmove_s", sizeof(wchar_t), 0x10000000 / sizeof(wchar_t)}};
 
-errno_t call(Family family, size_t width, void *dest, rsize_t dmax, const void *src, rsize_t smax,
-             uint32_t value)
+errno_t call(Family family, size_t width, bool wide_char, void *dest, rsize_t dmax,
+             const void *src, rsize_t smax, uint32_t value)
 {
+    if (wide_char) {
+        auto *d = static_cast<wchar_t *>(dest);
+        const auto *s = static_cast<const wchar_t *>(src);
+        return family == copy ? wmemcpy_s(d, dmax, s, smax) : wmemmove_s(d, dmax, s, smax);
+    }
     auto *d16 = static_cast<uint16_t *>(dest);
     auto *d32 = static_cast<uint32_t *>(dest);
     const auto *s16 = static_cast<const uint16_t *>(src);
@@ -178,7 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Family family = static_cast<Family>(in.ConsumeIntegralInRange<int>(0, 2));
     const uint32_t value = in.ConsumeIntegral<uint32_t>(); // a fill's value
     const size_t post = w * in.ConsumeIntegralInRange<size_t>(0, 100); // bytes after dest's room
-    const Function &f = kFunctions[family][width_index];
+    const bool wide_char = in.ConsumeBool() && family != fill && w == sizeof(wchar_t);
+    const Function &f = wide_char ? kWideChar[family] : kFunctions[family][width_index];
 
     // dest's allocation: `pre` bytes, dest's writable region of at most 96 elements, `post`
     // bytes. A larger dmax is a claim the fuzzer cannot back with memory; such calls run only
@@ -242,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     calls.clear();
     watched = dalloc.get();
     watched_size = alloc;
-    const errno_t got = call(family, w, dest, dmax, src, smax, value);
+    const errno_t got = call(family, w, wide_char, dest, dmax, src, smax, value);
 
     check(got == expect.status);
     check(std::equal(want_d.begin(), want_d.end(), dalloc.get()));

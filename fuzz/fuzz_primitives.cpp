@@ -7,6 +7,7 @@
 // redzone; afterwards every byte of the arena must equal the model's.
 
 #include <checked_mem/checked_mem.h>
+#include <checked_mem/detail/thresholds.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -95,9 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uint32_t len = in.ConsumeIntegralInRange<uint32_t>(0, 600);
     const uint32_t value = in.ConsumeIntegral<uint32_t>();
     // Read last, so that shorter inputs keep their meaning: a longer run that reaches the
-    // kernels' long paths (around 2 KiB and 28 KiB in bytes, at every width), and ranges moved
-    // apart, by placing the upper one past the end of the lower one.
-    constexpr uint32_t kLongerBytes[] = {0, 2048 - 300, 28672 - 300};
+    // kernels' long paths (300 bytes below the line lead's and rep movsb's thresholds, so that
+    // the lengths span both sides of each, at every width), and ranges moved apart, by placing
+    // the upper one past the end of the lower one.
+    constexpr uint32_t kLongerBytes[] = {
+        0, static_cast<uint32_t>(checked_mem::detail::kLineLeadFrom - 300),
+        static_cast<uint32_t>(checked_mem::detail::kRepMovsbFrom - 300)};
     len += kLongerBytes[in.ConsumeIntegralInRange<int>(0, 2)] / static_cast<uint32_t>(w);
     if (in.ConsumeBool()) {
         if (d_off < s_off)

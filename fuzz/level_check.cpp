@@ -1,8 +1,9 @@
-// Linked into the fuzz targets built against one x86-64 level's kernels alone: before anything
-// else runs, a CPU without that level ends the program with status 77 and says so, rather than
-// fault on its first vector instruction. CTest reads 77 as a skipped test.
+// Linked into the fuzz targets built against one kernel level alone (CHECKED_MEM_FUZZ_LEVEL:
+// portable, v3 or v4): before anything else runs, a CPU that cannot run that level ends the
+// program with status 77 and says so, rather than fault on its first vector instruction. CTest
+// reads 77 as a skipped test. The answer is the resolvers' own.
 
-#include "cpu_level.h"
+#include <checked_mem/detail/cpu_level.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,8 +12,9 @@ namespace {
 
 [[gnu::constructor]] void require_level()
 {
-    if (!cpu_has_level(CHECKED_MEM_FUZZ_LEVEL)) {
-        printf("skipped: this CPU lacks %s\n", CHECKED_MEM_FUZZ_LEVEL);
+    using checked_mem::detail::Level;
+    if (checked_mem::detail::cpu_level() < Level::CHECKED_MEM_FUZZ_LEVEL) {
+        puts("skipped: this CPU cannot run the kernel level of this build");
         exit(77);
     }
 }

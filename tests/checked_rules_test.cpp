@@ -4,6 +4,8 @@
 
 #include "widths.h"
 
+#include <checked_mem/detail/thresholds.h>
+
 #include <string.h>
 
 #include <algorithm>
@@ -228,21 +230,25 @@ TYPED_TEST(CheckedCopy, DestEqualToSrcLeavesMemoryUnchanged)
     this->expect_call(p, 16, p, 16, MEM_OK, nullptr, this->arena.cells);
 }
 
-// Long copies and moves between ranges apart, at lengths on both sides of the kernels'
-// thresholds in bytes at every width (the size classes end at 256 and 512, the aligned loop
-// starts at 2048, rep movsb at 28672), dest at offsets across a cache line, the source above and
-// below. Only smax elements change.
+// Long copies and moves between ranges apart, at every length where a kernel changes its path
+// and one element either side (the kernels' own thresholds), dest at offsets across a cache
+// line, the source above and below. Only smax elements change.
 TYPED_TEST(CheckedCopy, LongCopiesEqualTheSource)
 {
     using Elem = typename TestFixture::Elem;
-    constexpr size_t kLens[] = {255,  256,  257,  511,  512,  513,   1023,  1024,  1100,
-                                2047, 2048, 2200, 7167, 7168, 14335, 14336, 28671, 28672};
-    constexpr size_t kGap = 100, kCells = 2 * 28672 + 3 * kGap;
+    std::vector<size_t> lens;
+    for (size_t bytes : checked_mem::detail::kPathBoundaries)
+        for (size_t d : {size_t{0}, size_t{1}, size_t{2}})
+            if (bytes / sizeof(Elem) + d > 1)
+                lens.push_back(bytes / sizeof(Elem) + d - 1);
+    const size_t longest = *std::max_element(lens.begin(), lens.end());
+    constexpr size_t kGap = 100;
+    const size_t kCells = 2 * longest + 3 * kGap;
     std::vector<Elem> cells(kCells);
     for (size_t i = 0; i < kCells; ++i)
         cells[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
     const size_t line = (64 - reinterpret_cast<uintptr_t>(cells.data()) % 64) % 64 / sizeof(Elem);
-    for (size_t len : kLens)
+    for (size_t len : lens)
         for (size_t off : {0, 1, 3, 8, 15})
             for (bool src_above : {true, false}) {
                 const size_t lower = line + off, upper = lower + len + kGap;

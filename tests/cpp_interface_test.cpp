@@ -13,6 +13,8 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -58,8 +60,10 @@ private:
     constraint_handler_t previous_ = nullptr;
 };
 
-// Element types of every routing: 1 byte, 2 and 4 bytes aligned (the element functions), and
-// 2 bytes unaligned, 3 bytes and 8 bytes (the byte functions, in bytes).
+// Element types of every routing: 1 byte, 2 and 4 bytes aligned to their size (the element
+// functions), wchar_t (the wide-character functions), and 2 bytes unaligned, 4 bytes aligned to
+// 2 or 1, 3 bytes, 8 bytes aligned to 8 or 4 (the byte functions, in bytes): the size alone
+// never decides.
 struct Packed2 {
     uint8_t b[2];
     bool operator==(const Packed2 &) const = default;
@@ -68,7 +72,20 @@ struct Three {
     uint8_t b[3];
     bool operator==(const Three &) const = default;
 };
-static_assert(alignof(Packed2) == 1);
+struct Pair16 {
+    uint16_t a, b;
+    bool operator==(const Pair16 &) const = default;
+};
+struct Packed4 {
+    uint8_t b[4];
+    bool operator==(const Packed4 &) const = default;
+};
+struct Pair32 {
+    uint32_t a, b;
+    bool operator==(const Pair32 &) const = default;
+};
+static_assert(alignof(Packed2) == 1 && sizeof(Pair16) == 4 && alignof(Pair16) == 2);
+static_assert(alignof(Packed4) == 1 && sizeof(Pair32) == 8 && alignof(Pair32) == 4);
 
 template <class T>
 T value_of(unsigned i)
@@ -89,13 +106,19 @@ struct Routing {
 constexpr char kMemcpy[] = "memcpy_s", kMemmove[] = "memmove_s";
 constexpr char kMemcpy16[] = "memcpy16_s", kMemmove16[] = "memmove16_s";
 constexpr char kMemcpy32[] = "memcpy32_s", kMemmove32[] = "memmove32_s";
+constexpr char kWmemcpy[] = "wmemcpy_s", kWmemmove[] = "wmemmove_s";
 using Routings = ::testing::Types<Routing<uint8_t, kMemcpy, kMemmove, 1>,
                                   Routing<uint16_t, kMemcpy16, kMemmove16, 2>,
                                   Routing<char16_t, kMemcpy16, kMemmove16, 2>,
                                   Routing<uint32_t, kMemcpy32, kMemmove32, 4>,
                                   Routing<float, kMemcpy32, kMemmove32, 4>,
+                                  Routing<char32_t, kMemcpy32, kMemmove32, 4>,
+                                  Routing<wchar_t, kWmemcpy, kWmemmove, sizeof(wchar_t)>,
                                   Routing<Packed2, kMemcpy, kMemmove, 1>,
                                   Routing<Three, kMemcpy, kMemmove, 1>,
+                                  Routing<Pair16, kMemcpy, kMemmove, 1>,
+                                  Routing<Packed4, kMemcpy, kMemmove, 1>,
+                                  Routing<Pair32, kMemcpy, kMemmove, 1>,
                                   Routing<double, kMemcpy, kMemmove, 1>>;
 
 template <class R>
@@ -182,6 +205,16 @@ TEST_F(CppInterface, TakesContainersDirectly)
     EXPECT_EQ(checked_mem::fill(text, 'x'), MEM_OK);
     EXPECT_EQ(text, "xxxxxxx");
 
+    std::wstring wide = L"checked";
+    wchar_t wchars[4];
+    EXPECT_EQ(checked_mem::copy(wchars, std::wstring_view(wide).substr(2, 4)), MEM_OK);
+    EXPECT_EQ(std::wstring(wchars, 4), L"ecke");
+    calls.clear();
+    EXPECT_EQ(checked_mem::copy(wchars, wide), MEM_EBOUNDS);
+    EXPECT_EQ(reported(), "wmemcpy_s: smax exceeds dmax");
+    EXPECT_EQ(checked_mem::fill(wide, L'x'), MEM_OK); // memset16_s or memset32_s
+    EXPECT_EQ(wide, L"xxxxxxx");
+
     static_assert(noexcept(checked_mem::copy(c_array, vector)));
     static_assert(noexcept(checked_mem::move(c_array, vector)));
     static_assert(noexcept(checked_mem::fill(c_array, 0u)));
@@ -232,6 +265,58 @@ TEST_F(CppInterface, EmptyVectorWithoutStorageIsANullDest)
     calls.clear();
     EXPECT_EQ(checked_mem::fill(empty, uint8_t{0}), MEM_ENULLPTR);
     EXPECT_EQ(reported(), "memset_s: dest is NULL");
+}
+
+// The calling thread's slot as it is, read without changing it.
+constraint_handler_t thread_slot()
+{
+    const constraint_handler_t held = set_thread_mem_constraint_handler_s(nullptr);
+    set_thread_mem_constraint_handler_s(held);
+    return held;
+}
+
+template <int Id>
+void scoped_record(const char *msg, void *, errno_t error)
+{
+    calls.push_back({std::to_string(Id) + " " + msg, error});
+}
+
+static_assert(!std::is_copy_constructible_v<checked_mem::scoped_handler> &&
+              !std::is_move_constructible_v<checked_mem::scoped_handler> &&
+              !std::is_copy_assignable_v<checked_mem::scoped_handler> &&
+              !std::is_move_assignable_v<checked_mem::scoped_handler>);
+
+// Each scope's handler takes the broken rules of its scope, a null one hands them to the
+// process-wide handler, and each end of a scope puts back the handler of the scope around it;
+// after the outermost, the thread's slot is as empty as before.
+TEST_F(CppInterface, ScopedHandlersNestAndRestoreInOrder)
+{
+    ASSERT_EQ(thread_slot(), nullptr);
+    uint8_t buf[4];
+    const auto broken_rule_reaches = [&] {
+        calls.clear();
+        EXPECT_EQ(memcpy_s(buf, sizeof buf, buf, 0), MEM_EZEROLEN);
+        return reported();
+    };
+    {
+        checked_mem::scoped_handler outer{scoped_record<1>};
+        EXPECT_EQ(broken_rule_reaches(), "1 memcpy_s: smax is 0");
+        {
+            checked_mem::scoped_handler inner{scoped_record<2>};
+            EXPECT_EQ(broken_rule_reaches(), "2 memcpy_s: smax is 0");
+            {
+                checked_mem::scoped_handler process{nullptr};
+                EXPECT_EQ(thread_slot(), nullptr);
+                EXPECT_EQ(broken_rule_reaches(), "memcpy_s: smax is 0");
+            }
+            EXPECT_EQ(thread_slot(), scoped_record<2>);
+            EXPECT_EQ(broken_rule_reaches(), "2 memcpy_s: smax is 0");
+        }
+        EXPECT_EQ(thread_slot(), scoped_record<1>);
+        EXPECT_EQ(broken_rule_reaches(), "1 memcpy_s: smax is 0");
+    }
+    EXPECT_EQ(thread_slot(), nullptr);
+    EXPECT_EQ(broken_rule_reaches(), "memcpy_s: smax is 0");
 }
 
 } // namespace

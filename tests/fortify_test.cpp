@@ -1,7 +1,8 @@
-// Fortified mode (this file is compiled with CHECKED_MEM_FORTIFY=1 and optimisation): a dmax
-// beyond dest's object, whose size is known only at run time, is refused before every other
-// rule; the real object is cleared (a fill: filled), never more, before the handler runs. With
-// dmax within the object every call behaves as the plain one.
+// Fortified mode (this file is compiled with CHECKED_MEM_FORTIFY=1 and again with 2, and with
+// optimisation): a dmax beyond dest's object, whose size is known only at run time, is refused
+// before every other rule; the real object is cleared (a fill: filled), never more, before the
+// handler runs. With dmax within the object every call behaves as the plain one. Level 1
+// measures a struct member as the rest of the struct, level 2 as the member.
 
 #include "fortify_arena.h"
 
@@ -49,9 +50,17 @@ void record(const char *msg, void *ptr, errno_t error)
     calls.push_back({msg, ptr, error, std::vector<uint8_t>(arena, arena + kArena)});
 }
 
+// Two members of 16 bytes each: a destination inside a struct.
+template <typename E>
+struct Pair {
+    E a[16 / sizeof(E)];
+    E b[16 / sizeof(E)];
+};
+
 // One traits type per checked function: `call` is a direct (so fortified) call of it, always
 // inlined so that it sits where the object is allocated, whatever an instrumented build does to
-// inlining. Copies and moves read from `src`; fills write `value`.
+// inlining; `call_on_a` is one on the member a, named in the call itself, where clang measures
+// it. Copies and moves read from `src`; fills write `value`.
 template <typename E, bool IsFill>
 struct Fn {
     using Elem = E;
@@ -65,6 +74,11 @@ struct Fn {
         {                                                                                        \
             return fn(d, dmax, s, n);                                                            \
         }                                                                                        \
+        __attribute__((always_inline)) static errno_t call_on_a(Pair<E> &p, rsize_t dmax,        \
+                                                                const E *s, rsize_t n, E)        \
+        {                                                                                        \
+            return fn(p.a, dmax, s, n);                                                          \
+        }                                                                                        \
     }
 #define CHECKED_MEM_FILL_TRAITS(type, fn, E)                                                     \
     struct type : Fn<E, true> {                                                                  \
@@ -74,6 +88,11 @@ struct Fn {
         {                                                                                        \
             return fn(d, dmax, value, n);                                                        \
         }                                                                                        \
+        __attribute__((always_inline)) static errno_t call_on_a(Pair<E> &p, rsize_t dmax,        \
+                                                                const E *, rsize_t n, E value)   \
+        {                                                                                        \
+            return fn(p.a, dmax, value, n);                                                      \
+        }                                                                                        \
     }
 CHECKED_MEM_COPY_TRAITS(Memcpy, memcpy_s, uint8_t);
 CHECKED_MEM_COPY_TRAITS(Memcpy16, memcpy16_s, uint16_t);
@@ -81,6 +100,8 @@ CHECKED_MEM_COPY_TRAITS(Memcpy32, memcpy32_s, uint32_t);
 CHECKED_MEM_COPY_TRAITS(Memmove, memmove_s, uint8_t);
 CHECKED_MEM_COPY_TRAITS(Memmove16, memmove16_s, uint16_t);
 CHECKED_MEM_COPY_TRAITS(Memmove32, memmove32_s, uint32_t);
+CHECKED_MEM_COPY_TRAITS(Wmemcpy, wmemcpy_s, wchar_t);
+CHECKED_MEM_COPY_TRAITS(Wmemmove, wmemmove_s, wchar_t);
 CHECKED_MEM_FILL_TRAITS(Memset, memset_s, uint8_t);
 CHECKED_MEM_FILL_TRAITS(Memset16, memset16_s, uint16_t);
 CHECKED_MEM_FILL_TRAITS(Memset32, memset32_s, uint32_t);
@@ -130,7 +151,7 @@ private:
 };
 
 using Functions = ::testing::Types<Memcpy, Memcpy16, Memcpy32, Memmove, Memmove16, Memmove32,
-                                   Memset, Memset16, Memset32>;
+                                   Wmemcpy, Wmemmove, Memset, Memset16, Memset32>;
 struct Named {
     template <typename F>
     static std::string GetName(int)
@@ -222,6 +243,39 @@ TYPED_TEST(Fortified, RefusesOnTheHeapAndTheStack)
     for (const HandlerCall &c : calls)
         EXPECT_EQ(c.msg, std::string(TypeParam::name) + ": dmax exceeds object size");
     free(heap);
+}
+
+// dest is the first of two members of 16 bytes, dmax one element beyond it or both members'
+// worth. Level 2 measures the member: it is refused, a is cleared (a fill: filled) and b keeps
+// its contents. Level 1 measures the rest of the struct, so the call goes ahead and writes
+// dmax elements, into b too.
+TYPED_TEST(Fortified, MeasuresAMemberAtLevel2Only)
+{
+    using Elem = typename TestFixture::Elem;
+    constexpr size_t member = 16 / sizeof(Elem);
+    for (rsize_t dmax : {rsize_t{member + 1}, rsize_t{2 * member}}) {
+        SCOPED_TRACE("dmax " + std::to_string(dmax));
+        calls.clear();
+        Pair<Elem> p;
+        memset(&p, kUntouched, sizeof p);
+        const errno_t status =
+            TypeParam::call_on_a(p, at_run_time(dmax), this->src, dmax, this->kValue);
+        Elem expected[2 * member];
+        memset(expected, kUntouched, sizeof expected);
+        if (CHECKED_MEM_FORTIFY >= 2) {
+            EXPECT_EQ(status, MEM_EBOUNDS);
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].msg, std::string(TypeParam::name) + ": dmax exceeds object size");
+            for (size_t i = 0; i < member; ++i)
+                expected[i] = TypeParam::is_fill ? this->kValue : Elem{0};
+        } else {
+            EXPECT_EQ(status, MEM_OK);
+            EXPECT_TRUE(calls.empty());
+            for (size_t i = 0; i < dmax; ++i)
+                expected[i] = TypeParam::is_fill ? this->kValue : this->src[i];
+        }
+        EXPECT_EQ(memcmp(&p, expected, sizeof p), 0);
+    }
 }
 
 // A null dest has no known size: the plain rules decide, in their order.

@@ -1,8 +1,10 @@
 // The primitives against plain reference models, over every small offset pair and length in
 // both directions, so that every alignment residue of dest, src and their ends is reached.
 
-#include "cpu_level.h"
+#include "level_check.h"
 #include "widths.h"
+
+#include <checked_mem/detail/thresholds.h>
 
 #include <stdint.h>
 #include <string.h>
@@ -14,19 +16,6 @@
 
 namespace {
 
-#ifdef CHECKED_MEM_TEST_LEVEL
-// This build's library holds the kernels of one x86-64 level only; skip if this CPU lacks it.
-class LevelCheck : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (!cpu_has_level(CHECKED_MEM_TEST_LEVEL))
-            GTEST_SKIP() << "this CPU lacks " << CHECKED_MEM_TEST_LEVEL;
-    }
-};
-
-const auto *const level_check = ::testing::AddGlobalTestEnvironment(new LevelCheck);
-#endif
 
 // A move primitive and a fill primitive under test, one traits type each. The byte primitives
 // are rows of the same tables as the element primitives.
@@ -134,18 +123,32 @@ TYPED_TEST(FillPrimitive, EqualsPlainFillInTheValuesByteOrder)
     }
 }
 
-// Lengths that run the vectorised and unrolled main loops several times, with every residue of
-// their remainders nearby, at overlap distances from one element up, in both directions; and
-// both sides of the vector kernels' thresholds in bytes (the end of the size classes at 256 and
-// 512, the aligned loop from 2048, rep movsb from 28672) at every width, with ranges apart too.
-constexpr size_t kLongLens[] = {255,  256,  257,  511,  512,  513,  1021,  1024,  1027,  1100,
-                                2047, 2048, 2200, 4099, 5000, 7167, 7168,  14335, 14336, 28671,
-                                28672};
-constexpr long kDistances[] = {-29000, -129, -64, -33, -32, -31, -5, -4, -1, 1,
-                               3,      4,    5,   31,  32,  33,  64, 129, 29000};
+// Every length at which a kernel changes its path, and one element below and above it, at every
+// width: the boundaries come from the kernels' own thresholds. Beside them, lengths that run the
+// main loops several times with every residue of their remainders nearby. All at overlap
+// distances from one element up, in both directions, and with the ranges apart.
+template <typename Elem>
+std::vector<size_t> long_lens()
+{
+    std::vector<size_t> lens = {1021, 1024, 1027, 1100, 2200, 4099, 5000};
+    for (size_t bytes : checked_mem::detail::kPathBoundaries) {
+        const size_t at = bytes / sizeof(Elem);
+        for (size_t len : {at - 1, at, at + 1})
+            if (at != 0 && std::find(lens.begin(), lens.end(), len) == lens.end())
+                lens.push_back(len);
+    }
+    return lens;
+}
+constexpr size_t kLongest =
+    *std::max_element(std::begin(checked_mem::detail::kPathBoundaries),
+                      std::end(checked_mem::detail::kPathBoundaries)) +
+    1;
+constexpr long kApart = static_cast<long>(kLongest) + 328;
+constexpr long kDistances[] = {-kApart, -129, -64, -33, -32, -31, -5, -4, -1, 1,
+                               3,       4,    5,   31,  32,  33,  64, 129, kApart};
 // dest at these element offsets past a 64-byte boundary: a cache line's start to its end.
 constexpr size_t kLineOffsets[] = {0, 1, 3, 8, 15};
-constexpr size_t kLongBase = 29000, kLongCells = 86800;
+constexpr size_t kLongBase = kApart, kLongCells = 3 * kApart;
 
 template <typename Elem>
 std::vector<Elem> long_arena()
@@ -166,7 +169,7 @@ size_t line_start(const std::vector<Elem> &cells, size_t from)
 TYPED_TEST(MovePrimitive, LongRunsEqualCopyThroughTemporaryBuffer)
 {
     using Elem = typename TypeParam::Elem;
-    for (size_t len : kLongLens)
+    for (size_t len : long_lens<Elem>())
         for (long k : kDistances)
             for (size_t off : kLineOffsets) {
                 std::vector<Elem> actual = long_arena<Elem>(), expected = actual;
@@ -183,7 +186,7 @@ TYPED_TEST(FillPrimitive, LongRunsEqualPlainFill)
 {
     using Elem = typename TypeParam::Elem;
     const Elem value = static_cast<Elem>(0xA5C3E1F7u);
-    for (size_t len : kLongLens)
+    for (size_t len : long_lens<Elem>())
         for (size_t off : kLineOffsets) {
             std::vector<Elem> actual(kLongCells, Elem{1}), expected = actual;
             const size_t d = line_start(actual, kLongBase) + off;

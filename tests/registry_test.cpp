@@ -1,5 +1,5 @@
 // The handler slot is process-wide and starts empty, so this suite runs in its own executable
-// and walks the slot's whole life in one test, in order.
+// and walks the slot's whole life in one test, in order, through both of its names.
 
 #include <checked_mem/checked_mem.h>
 
@@ -61,6 +61,16 @@ TEST(Registry, SlotLifecycle)
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(set_mem_constraint_handler_s(recording_handler), ignore_handler_s);
     EXPECT_EQ(set_mem_constraint_handler_s(ignore_handler_s), recording_handler);
+
+    // The standard's name sets and returns the same slot, null included.
+    EXPECT_EQ(set_constraint_handler_s(recording_handler), ignore_handler_s);
+    EXPECT_EQ(memcpy_s(null_pointer, 1, buf, 1), MEM_ENULLPTR);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(last_msg, "memcpy_s: dest is NULL");
+    EXPECT_EQ(set_mem_constraint_handler_s(abort_handler_s), recording_handler);
+    EXPECT_EQ(set_constraint_handler_s(nullptr), abort_handler_s);
+    EXPECT_EQ(memcpy_s(null_pointer, 1, buf, 1), MEM_ENULLPTR); // ignored, not aborted
+    EXPECT_EQ(set_mem_constraint_handler_s(ignore_handler_s), ignore_handler_s);
 }
 
 } // namespace

@@ -41,9 +41,18 @@ struct Wide32Move : CheckedCopyOf<uint32_t, MAX_MEM_ELEMS32, memmove32_s, false>
     static constexpr const char *name = "memmove32_s";
 };
 
-using CheckedCopies = ::testing::Types<ByteCopy, Wide16Copy, Wide32Copy>;
-using CheckedCopiesAndMoves =
-    ::testing::Types<ByteCopy, Wide16Copy, Wide32Copy, ByteMove, Wide16Move, Wide32Move>;
+// The wide-character copy and move count wchar_t elements, with the limit of wchar_t's width.
+constexpr rsize_t kWcharLimit = sizeof(wchar_t) == 4 ? MAX_MEM_ELEMS32 : MAX_MEM_ELEMS16;
+struct WcharCopy : CheckedCopyOf<wchar_t, kWcharLimit, wmemcpy_s, true> {
+    static constexpr const char *name = "wmemcpy_s";
+};
+struct WcharMove : CheckedCopyOf<wchar_t, kWcharLimit, wmemmove_s, false> {
+    static constexpr const char *name = "wmemmove_s";
+};
+
+using CheckedCopies = ::testing::Types<ByteCopy, Wide16Copy, Wide32Copy, WcharCopy>;
+using CheckedCopiesAndMoves = ::testing::Types<ByteCopy, Wide16Copy, Wide32Copy, WcharCopy,
+                                               ByteMove, Wide16Move, Wide32Move, WcharMove>;
 
 // A fill; the byte fill takes its value as an int and stores it as unsigned char.
 template <typename E, rsize_t Limit, auto Fill>

@@ -41,4 +41,8 @@
 #define CHECKED_MEM_USE_DISPATCH 1
 #endif
 
+// What the kernels' helpers are: always inlined into the entry of their level, whose target
+// attribute then applies to them.
+#define CHECKED_MEM_INLINE inline __attribute__((__always_inline__))
+
 #endif // CHECKED_MEM_DETAIL_PLATFORM_H

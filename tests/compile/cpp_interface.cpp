@@ -1,10 +1,11 @@
-// Calls of the C++ interface that must not compile, beside their corrected twins; the case is
+// Uses of the C++ interface that must not compile, beside their corrected twins; the case is
 // chosen with -DCASE_<name>.
 #include <checked_mem/checked_mem.hpp>
 
 #include <array>
 
 void consume(const void *p);
+void handler(const char *msg, void *ptr, errno_t error);
 
 void test_case()
 {
@@ -29,6 +30,13 @@ void test_case()
     r = checked_mem::copy(three, dest);
 #else
     r = checked_mem::copy(dest, three);
+#endif
+#elif defined(CASE_scoped_handler_temporary)
+    // A temporary would put the previous handler back at once.
+#ifdef WRONG
+    checked_mem::scoped_handler{handler};
+#else
+    checked_mem::scoped_handler guard{handler};
 #endif
 #else
 #error "no case selected"

@@ -1,9 +1,13 @@
 /* In fortified mode, a constant dmax beyond a destination of constant size does not compile; the
  * error names the function. With the right dmax the same call compiles cleanly. Valid C11 and
- * C++20; the function is chosen with -DCASE_<name>. */
+ * C++20; the function is chosen with -DCASE_<name>. With -DMEMBER (and level 2) each
+ * destination is the first of two members of a struct, which level 2 measures alone. */
+#ifndef CHECKED_MEM_FORTIFY
 #define CHECKED_MEM_FORTIFY 1
+#endif
 #include <checked_mem/checked_mem.h>
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef WRONG
@@ -15,14 +19,35 @@
 extern const char text[16];
 extern const uint16_t halves[16];
 extern const uint32_t words[16];
+extern const wchar_t wide[16];
 void consume(const void *p);
 
 void test_case(void)
 {
     errno_t r = MEM_OK;
+#ifdef MEMBER
+    struct {
+        char m[8], after[8];
+    } sb;
+    struct {
+        uint16_t m[8], after[8];
+    } sh;
+    struct {
+        uint32_t m[8], after[8];
+    } sw;
+    struct {
+        wchar_t m[8], after[8];
+    } sc;
+#define bytes sb.m
+#define h sh.m
+#define w sw.m
+#define c sc.m
+#else
     char bytes[8];
     uint16_t h[8];
     uint32_t w[8];
+    wchar_t c[8];
+#endif
 #if defined(CASE_memcpy_s)
     r = memcpy_s(bytes, DMAX, text, 4);
 #elif defined(CASE_memcpy16_s)
@@ -35,6 +60,10 @@ void test_case(void)
     r = memmove16_s(h, DMAX, halves, 4);
 #elif defined(CASE_memmove32_s)
     r = memmove32_s(w, DMAX, words, 4);
+#elif defined(CASE_wmemcpy_s)
+    r = wmemcpy_s(c, DMAX, wide, 4);
+#elif defined(CASE_wmemmove_s)
+    r = wmemmove_s(c, DMAX, wide, 4);
 #elif defined(CASE_memset_s)
     r = memset_s(bytes, DMAX, 0, 8);
 #elif defined(CASE_memset16_s)
@@ -47,5 +76,6 @@ void test_case(void)
     consume(bytes);
     consume(h);
     consume(w);
+    consume(c);
     consume(&r);
 }

@@ -1,0 +1,230 @@
+// The building blocks of the vector kernels: chunk types, the two operations a block performs
+// (copy, fill), and the verbs that cover a range with blocks. No sizes, no levels: the size-class
+// ladders in vector_kernels.h choose among these. Internal: not installed.
+//
+// One argument makes every verb exact for overlapping moves, and it is made here, once:
+// - within a verb's step, every load comes before the first store;
+// - an upward step stores only below every source byte that a later step loads, and a downward
+//   step only above it. So when dest lies below src (or the ranges are apart), the upward
+//   verbs equal a copy through a temporary buffer; when dest lies above src, the downward ones.
+// The head_tail verbs are a single step and so are exact in either direction.
+//
+// Every chunk is accessed through a vector (or integer) type of alignment 1 that may alias any
+// object, so the accesses are well-defined at any address.
+#ifndef CHECKED_MEM_DETAIL_BLOCKS_H
+#define CHECKED_MEM_DETAIL_BLOCKS_H
+
+#include "platform.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace checked_mem::detail {
+
+// The N-byte chunks: `type` holds one, `unaligned` accesses one at any address.
+template <size_t N>
+struct Chunk {
+    static_assert(N >= 16 && N % 16 == 0, "vector chunks are whole 16-byte registers");
+    typedef uint32_t type __attribute__((__vector_size__(N)));
+    typedef uint32_t unaligned __attribute__((__vector_size__(N), __may_alias__, __aligned__(1)));
+};
+template <>
+struct Chunk<1> {
+    typedef uint8_t type;
+    typedef uint8_t unaligned __attribute__((__may_alias__));
+};
+template <>
+struct Chunk<2> {
+    typedef uint16_t type;
+    typedef uint16_t unaligned __attribute__((__may_alias__, __aligned__(1)));
+};
+template <>
+struct Chunk<4> {
+    typedef uint32_t type;
+    typedef uint32_t unaligned __attribute__((__may_alias__, __aligned__(1)));
+};
+template <>
+struct Chunk<8> {
+    typedef uint64_t type;
+    typedef uint64_t unaligned __attribute__((__may_alias__, __aligned__(1)));
+};
+
+template <size_t N>
+using chunk = typename Chunk<N>::type;
+
+// The N-byte chunk of the 32-bit pattern p, repeated from its first byte: a 1, 2 or 4-byte chunk
+// is its low bytes, a longer one p in every 32-bit lane.
+template <size_t N>
+CHECKED_MEM_INLINE void store_pattern(uint8_t *at, uint32_t p)
+{
+    typedef typename Chunk<N>::unaligned *ptr;
+    if constexpr (N <= 4)
+        *reinterpret_cast<ptr>(at) = static_cast<chunk<N>>(p);
+    else if constexpr (N == 8)
+        *reinterpret_cast<ptr>(at) = p * uint64_t{0x100000001};
+    else
+        *reinterpret_cast<ptr>(at) = chunk<N>{} + p;
+}
+
+// The operations. Each names its destination and says what a chunk stored at an offset from it
+// holds. Chunks travel by reference only: a vector passed or returned by value would be an ABI
+// question for every level, and all of this is inlined anyway.
+
+// A copy from s to d: the chunk at an offset is the source's chunk at that offset.
+struct CopyOp {
+    uint8_t *d;
+    const uint8_t *s;
+    // The width that every store offset is a multiple of: any for a copy of bytes.
+    static constexpr size_t step = 1;
+
+    template <size_t N>
+    CHECKED_MEM_INLINE void load(chunk<N> &v, size_t at) const
+    {
+        v = *reinterpret_cast<const typename Chunk<N>::unaligned *>(s + at);
+    }
+    template <size_t N>
+    CHECKED_MEM_INLINE void store(size_t at, const chunk<N> &v) const
+    {
+        *reinterpret_cast<typename Chunk<N>::unaligned *>(d + at) = v;
+    }
+};
+
+// A fill of elements of W bytes (W divides 4) with the pattern p, their value repeated to 32
+// bits: it loads nothing, and every chunk it stores is the pattern. Every store offset is a
+// multiple of W, so each element receives the value in its own byte order.
+template <size_t W>
+struct FillOp {
+    uint8_t *d;
+    uint32_t p;
+    static constexpr size_t step = W;
+
+    template <size_t N>
+    CHECKED_MEM_INLINE void load(chunk<N> &, size_t) const
+    {
+    }
+    template <size_t N>
+    CHECKED_MEM_INLINE void store(size_t at, const chunk<N> &) const
+    {
+        store_pattern<N>(d + at, p);
+    }
+};
+
+// The verbs. n is the length of the whole range in bytes, offsets count from its start.
+
+// Loads (stores) the K chunks of N bytes from offset `at` into (from) v.
+template <size_t N, size_t K, typename Op>
+CHECKED_MEM_INLINE void load_chunks(const Op &op, size_t at, chunk<N> (&v)[K])
+{
+#pragma GCC unroll 16
+    for (size_t k = 0; k < K; ++k)
+        op.template load<N>(v[k], at + k * N);
+}
+template <size_t N, size_t K, typename Op>
+CHECKED_MEM_INLINE void store_chunks(const Op &op, size_t at, const chunk<N> (&v)[K])
+{
+#pragma GCC unroll 16
+    for (size_t k = 0; k < K; ++k)
+        op.template store<N>(at + k * N, v[k]);
+}
+
+// K chunks of N bytes from offset `at`: all K loads, then all K stores.
+template <size_t N, size_t K, typename Op>
+CHECKED_MEM_INLINE void run(const Op &op, size_t at)
+{
+    chunk<N> v[K] = {};
+    load_chunks<N>(op, at, v);
+    store_chunks<N>(op, at, v);
+}
+
+// Covers any n in [K*N, 2*K*N] with K chunks at each end, overlapping in the middle where n is
+// below 2*K*N: all loads, then the stores of the head, then those of the tail.
+template <size_t N, size_t K, typename Op>
+CHECKED_MEM_INLINE void head_tail(const Op &op, size_t n)
+{
+    chunk<N> head[K] = {}, tail[K] = {};
+    load_chunks<N>(op, 0, head);
+    load_chunks<N>(op, n - K * N, tail);
+    store_chunks<N>(op, 0, head);
+    store_chunks<N>(op, n - K * N, tail);
+}
+
+// Steps of K chunks upward from offset `from` while more than K*N bytes remain from the step's
+// start, so it stops at most K*N bytes short of the end. Unrolled twice, no more: a fill loop
+// unrolled eight times ran 64 KiB at 0.8 times memset's speed, twice runs it at 1.2 to 1.4.
+template <size_t N, size_t K, typename Op>
+CHECKED_MEM_INLINE void loop_up(const Op &op, size_t from, size_t n)
+{
+#pragma GCC unroll 2
+    for (size_t i = from; n - i > K * N; i += K * N)
+        run<N, K>(op, i);
+}
+
+// Steps of K chunks downward, each ending where the one before began, from offset `end` while
+// more than K*N bytes lie below it.
+template <size_t N, size_t K, typename Op>
+CHECKED_MEM_INLINE void loop_down(const Op &op, size_t end)
+{
+#pragma GCC unroll 2
+    for (size_t e = end; e > K * N; e -= K * N)
+        run<N, K>(op, e - K * N);
+}
+
+// The offset of the first Line-byte boundary of the destination strictly above its start (1 to
+// Line bytes), rounded down to the operation's step.
+template <size_t Line, typename Op>
+CHECKED_MEM_INLINE size_t line_lead(const Op &op)
+{
+    return (Line - (reinterpret_cast<uintptr_t>(op.d) & (Line - 1))) & ~(Op::step - 1);
+}
+
+// The offset of the destination's last Line-byte boundary at or below its end.
+template <size_t Line, typename Op>
+CHECKED_MEM_INLINE size_t line_trail(const Op &op, size_t n)
+{
+    return n - ((reinterpret_cast<uintptr_t>(op.d) + n) & (Line - 1));
+}
+
+// Covers any n > 4N with the upward loop of 4 chunks and a tail of 4 chunks, loaded before the
+// loop and stored after it, so the loop needs no remainder. With `align`, the loop starts at the
+// destination's first Line boundary (no store of it splits a line), and the first Line bytes
+// are loaded before the loop and stored after it, so the lead needs no steps.
+template <size_t N, size_t Line, typename Op>
+CHECKED_MEM_INLINE void loop_and_tail_up(const Op &op, size_t n, bool align)
+{
+    static_assert(Line % N == 0, "the line is whole chunks");
+    chunk<N> tail[4] = {};
+    load_chunks<N>(op, n - 4 * N, tail);
+    if (align) {
+        chunk<N> head[Line / N] = {};
+        load_chunks<N>(op, 0, head);
+        loop_up<N, 4>(op, line_lead<Line>(op), n);
+        store_chunks<N>(op, 0, head);
+    } else {
+        loop_up<N, 4>(op, 0, n);
+    }
+    store_chunks<N>(op, n - 4 * N, tail);
+}
+
+// The mirror of loop_and_tail_up: the downward loop from the end, the first 4 chunks loaded
+// before it and stored after it; with `align`, the loop starts at the destination's last Line
+// boundary at or below its end, and the last Line bytes are loaded before and stored after.
+template <size_t N, size_t Line, typename Op>
+CHECKED_MEM_INLINE void loop_and_tail_down(const Op &op, size_t n, bool align)
+{
+    static_assert(Line % N == 0, "the line is whole chunks");
+    chunk<N> head[4] = {};
+    load_chunks<N>(op, 0, head);
+    if (align) {
+        chunk<N> tail[Line / N] = {};
+        load_chunks<N>(op, n - Line, tail);
+        loop_down<N, 4>(op, line_trail<Line>(op, n));
+        store_chunks<N>(op, n - Line, tail);
+    } else {
+        loop_down<N, 4>(op, n);
+    }
+    store_chunks<N>(op, 0, head);
+}
+
+} // namespace checked_mem::detail
+
+#endif // CHECKED_MEM_DETAIL_BLOCKS_H

@@ -1,0 +1,192 @@
+// The rules of every checked function, written once: one template for the copies and the moves
+// (which differ only in the overlap rule), one for the fills. Internal: not installed.
+#ifndef CHECKED_MEM_DETAIL_CHECKED_RULES_H
+#define CHECKED_MEM_DETAIL_CHECKED_RULES_H
+
+#include "kernels.h"
+
+#include <checked_mem/checked_mem.h>
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace checked_mem::detail {
+
+// The handler's message for each rule of a copy or a move, each beginning with the function's
+// name. A move never reports the overlap message.
+struct CopyMessages {
+    const char *dest_null;
+    const char *dmax_zero;
+    const char *dmax_exceeds_max;
+    const char *smax_zero;
+    const char *smax_exceeds_dmax;
+    const char *src_null;
+    const char *overlap;
+};
+
+// The messages of copy or move `fn` (a string literal), built at compile time.
+#define CHECKED_MEM_COPY_MESSAGES(fn)                                                            \
+    ::checked_mem::detail::CopyMessages                                                          \
+    {                                                                                            \
+        fn ": dest is NULL", fn ": dmax is 0", fn ": dmax exceeds max", fn ": smax is 0",        \
+            fn ": smax exceeds dmax", fn ": src is NULL", fn ": overlap undefined"               \
+    }
+
+// The handler's message for each rule of a fill.
+struct FillMessages {
+    const char *dest_null;
+    const char *dmax_exceeds_max;
+    const char *n_exceeds_dmax;
+};
+
+#define CHECKED_MEM_FILL_MESSAGES(fn)                                                            \
+    ::checked_mem::detail::FillMessages                                                          \
+    {                                                                                            \
+        fn ": dest is NULL", fn ": dmax exceeds max", fn ": n exceeds dmax"                      \
+    }
+
+// Calls the installed handler, as invoke_safe_mem_constraint_handler does, from inside the
+// library: a hidden symbol, so that a shared build reaches it without the PLT.
+CHECKED_MEM_INTERNAL void invoke_handler(const char *msg, void *ptr, errno_t error);
+
+// Reports a broken rule: the handler, then the status.
+inline errno_t report(const char *msg, errno_t status)
+{
+    invoke_handler(msg, nullptr, status);
+    return status;
+}
+
+// Whether the ranges of a copy may overlap: a copy refuses any overlap, a move is exact for
+// overlapping ranges in either direction (its primitive equals a copy through a temporary
+// buffer).
+enum class Overlap { refused, allowed };
+
+// Copies (or moves) smax elements of type T from src to dest, a buffer of dmax elements, after
+// checking the rules in order; the first broken one decides. Rules 1 to 3 never touch dest.
+// Rules 4 to 7 set all dmax elements to zero with Fill before the handler runs, so the handler
+// sees the cleared destination. A move has no rule 7. After rules 3 and 5, dmax and smax fit
+// the primitives' 32-bit lengths. Transfer is the kernel that does the work on success (for a copy
+// one that copies upward, as its ranges are apart) and returns MEM_OK.
+//
+// Addresses are compared as integers, and the overlap test subtracts rather than adds, so no
+// address arithmetic can wrap: the source counts smax elements, the destination its whole
+// capacity of dmax elements.
+//
+// The rules in order, for a call that breaks one (or that the combined test below could not
+// pass). Out of line and cold, so that the checked function itself stays the combined test and
+// a jump into the kernel.
+template <typename T, rsize_t Limit, auto Fill, auto Transfer, Overlap Rule>
+[[gnu::noinline, gnu::cold]] errno_t checked_copy_in_order(T *dest, rsize_t dmax, const T *src,
+                                                           rsize_t smax, const CopyMessages &msg)
+{
+    if (dest == nullptr)
+        return report(msg.dest_null, MEM_ENULLPTR);
+    if (dmax == 0)
+        return report(msg.dmax_zero, MEM_EZEROLEN);
+    if (dmax > Limit)
+        return report(msg.dmax_exceeds_max, MEM_EBOUNDS);
+
+    const char *broken = nullptr;
+    errno_t status = MEM_OK;
+    const uintptr_t d = reinterpret_cast<uintptr_t>(dest);
+    const uintptr_t s = reinterpret_cast<uintptr_t>(src);
+    if (smax == 0) {
+        broken = msg.smax_zero;
+        status = MEM_EZEROLEN;
+    } else if (smax > dmax) {
+        broken = msg.smax_exceeds_dmax;
+        status = MEM_EBOUNDS;
+    } else if (src == nullptr) {
+        broken = msg.src_null;
+        status = MEM_ENULLPTR;
+    } else if (Rule == Overlap::refused &&
+               ((d > s && d - s < smax * sizeof(T)) || (s > d && s - d < dmax * sizeof(T)))) {
+        broken = msg.overlap;
+        status = MEM_EOVERLAP;
+    }
+    if (broken != nullptr) {
+        Fill(dest, static_cast<uint32_t>(dmax), T{0});
+        return report(broken, status);
+    }
+    return Transfer(dest, src, static_cast<uint32_t>(smax));
+}
+
+// The checked copy or move: one combined test that every rule holds, then a tail call into the
+// kernel. The test is never looser than the rules: dmax - 1 < Limit is rules 2 and 3, smax - 1
+// < dmax rules 4 and 5; the unsigned distances both ways cover rule 7 (and send dest equal to
+// src, which the rules allow, the long way). Every call it does not pass goes to the rules in
+// order, so the first broken rule still reports, with the same message, status and clearing.
+template <typename T, rsize_t Limit, auto Fill, auto Transfer, Overlap Rule>
+inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
+                            const CopyMessages &msg)
+{
+    static_assert(Limit <= UINT32_MAX / sizeof(T), "lengths must fit the primitives");
+    const uintptr_t d = reinterpret_cast<uintptr_t>(dest);
+    const uintptr_t s = reinterpret_cast<uintptr_t>(src);
+    bool holds = dest != nullptr && src != nullptr && dmax - 1 < Limit && smax - 1 < dmax;
+    if constexpr (Rule == Overlap::refused)
+        holds = holds && d - s >= smax * sizeof(T) && s - d >= dmax * sizeof(T);
+    if (__builtin_expect(holds, 1))
+        return Transfer(dest, src, static_cast<uint32_t>(smax));
+    return checked_copy_in_order<T, Limit, Fill, Transfer, Rule>(dest, dmax, src, smax, msg);
+}
+
+// The element type, limit and kernels of a checked function over wchar_t: those of the element
+// functions of wchar_t's width, so that wmemcpy_s (wmemmove_s) is memcpy16_s or memcpy32_s
+// (memmove16_s, memmove32_s) in everything but its messages.
+template <size_t Bytes>
+struct WideCharOf;
+template <>
+struct WideCharOf<2> {
+    using Elem = uint16_t;
+    static constexpr rsize_t limit = MAX_MEM_ELEMS16;
+    static constexpr auto fill = set16_kernel;
+    static constexpr auto copy = copy16_kernel;
+    static constexpr auto move = move16_kernel;
+};
+template <>
+struct WideCharOf<4> {
+    using Elem = uint32_t;
+    static constexpr rsize_t limit = MAX_MEM_ELEMS32;
+    static constexpr auto fill = set32_kernel;
+    static constexpr auto copy = copy32_kernel;
+    static constexpr auto move = move32_kernel;
+};
+using WideChar = WideCharOf<sizeof(wchar_t)>;
+static_assert(alignof(wchar_t) == alignof(WideChar::Elem),
+              "wchar_t must be aligned as the elements of its width");
+
+// Sets n elements of dest, a buffer of dmax elements, to value, after checking the rules in
+// order. A null dest or a dmax above the limit touches nothing; n above dmax sets all dmax
+// elements to value before the handler runs. n of 0 is not a broken rule: it writes nothing and
+// succeeds. The stores of a fill are never elided: every fill kernel ends in keep_stores, on
+// this path and on the broken rule's alike.
+template <typename T, rsize_t Limit, auto Fill>
+[[gnu::noinline, gnu::cold]] errno_t checked_fill_in_order(T *dest, rsize_t dmax, T value,
+                                                           rsize_t n, const FillMessages &msg)
+{
+    if (dest == nullptr)
+        return report(msg.dest_null, MEM_ENULLPTR);
+    if (dmax > Limit)
+        return report(msg.dmax_exceeds_max, MEM_EBOUNDS);
+    if (n > dmax) {
+        Fill(dest, static_cast<uint32_t>(dmax), value);
+        return report(msg.n_exceeds_dmax, MEM_EBOUNDS);
+    }
+    return Fill(dest, static_cast<uint32_t>(n), value);
+}
+
+// The checked fill: one combined test that every rule holds, then a tail call into the fill
+// kernel, which returns MEM_OK; any other call goes to the rules in order.
+template <typename T, rsize_t Limit, auto Fill>
+inline errno_t checked_fill(T *dest, rsize_t dmax, T value, rsize_t n, const FillMessages &msg)
+{
+    static_assert(Limit <= UINT32_MAX / sizeof(T), "lengths must fit the primitives");
+    if (__builtin_expect(dest != nullptr && dmax <= Limit && n <= dmax, 1))
+        return Fill(dest, static_cast<uint32_t>(n), value);
+    return checked_fill_in_order<T, Limit, Fill>(dest, dmax, value, n, msg);
+}
+
+} // namespace checked_mem::detail
+
+#endif // CHECKED_MEM_DETAIL_CHECKED_RULES_H

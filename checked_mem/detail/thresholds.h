@@ -1,0 +1,58 @@
+// Every size at which the kernels change their path, in bytes, in one place. Internal: not
+// installed. The tests and the fuzz targets include this header (and fuzz/edge_inputs.py reads
+// it) and take their boundary cases from it, so a changed threshold moves them along.
+//
+// Each threshold may be overridden with -D at build time, for experiments; the defaults were
+// measured on an AMD Zen 5 machine (AVX-512, ERMS, FSRM) with the throughput benchmark, the
+// path forced on and off at lengths on both sides (docs in the README, "How the kernels work").
+#ifndef CHECKED_MEM_DETAIL_THRESHOLDS_H
+#define CHECKED_MEM_DETAIL_THRESHOLDS_H
+
+#include <stddef.h>
+
+// The cache line: the long loops align dest to it so that no store splits a line.
+#ifndef CHECKED_MEM_LINE
+#define CHECKED_MEM_LINE 64
+#endif
+
+// From this length a copy or move aligns dest to the line before its loop: below it the lead
+// cost more than the split stores it saves (misaligned 512 B: 0.65 against 0.85 times memcpy
+// with the lead; 2 KiB mixed; from 3 KiB it wins for every layout, 1.35-1.65 against 1.05).
+#ifndef CHECKED_MEM_LINE_LEAD_FROM
+#define CHECKED_MEM_LINE_LEAD_FROM 2048
+#endif
+
+// From this length an upward copy between ranges apart is one rep movsb: the chunk loop leads
+// it up to 24 KiB (1.1-1.5 against 1.0 times memcpy) and trails it from 28 KiB.
+#ifndef CHECKED_MEM_REP_MOVSB_FROM
+#define CHECKED_MEM_REP_MOVSB_FROM 28672
+#endif
+
+// The vector levels' chunks: one register of x86-64-v3 (AVX2) and of x86-64-v4 (AVX-512).
+#define CHECKED_MEM_V3_CHUNK 32
+#define CHECKED_MEM_V4_CHUNK 64
+
+namespace checked_mem::detail {
+
+inline constexpr size_t kLine = CHECKED_MEM_LINE;
+inline constexpr size_t kLineLeadFrom = CHECKED_MEM_LINE_LEAD_FROM;
+inline constexpr size_t kRepMovsbFrom = CHECKED_MEM_REP_MOVSB_FROM;
+inline constexpr size_t kV3Chunk = CHECKED_MEM_V3_CHUNK;
+inline constexpr size_t kV4Chunk = CHECKED_MEM_V4_CHUNK;
+
+// The size classes of a vector level with chunks of C bytes, each the largest length it takes:
+// pairs of 1, 2, 4 and 8 bytes up to 16, of 16 up to 32, of 32 up to 64 (C = 64 only), then
+// pairs of chunks up to 2C, two at each end up to 4C, and for copies four at each end up to 8C.
+// Longer fills run the aligned loop, longer copies the loop that kLineLeadFrom chooses.
+
+// Every length in bytes at which some level's path changes: the last length of each size class
+// of both vector levels, the line lead's start and rep movsb's. A boundary case is a length of
+// one of these, and the lengths one element below and above it.
+inline constexpr size_t kPathBoundaries[] = {
+    1,           2,           4,           8,           16,           32,
+    2 * kV3Chunk, 4 * kV3Chunk, 8 * kV3Chunk, 2 * kV4Chunk, 4 * kV4Chunk, 8 * kV4Chunk,
+    kLineLeadFrom, kRepMovsbFrom};
+
+} // namespace checked_mem::detail
+
+#endif // CHECKED_MEM_DETAIL_THRESHOLDS_H

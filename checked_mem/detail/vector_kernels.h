@@ -1,0 +1,155 @@
+// The vector kernels: each primitive as a range of bytes (a copy of len 32-bit elements is a
+// copy of 4 * len bytes), covered by size class with the blocks of blocks.h in chunks of C
+// bytes. One template serves every vector level; a level is its chunk width. Internal: not
+// installed.
+//
+// By length n in bytes:
+//   - up to 8C (copies and moves) or 4C (fills): by_size_class, a head_tail of the class's
+//     chunks, every load before the first store;
+//   - longer copies and moves: the loop of 4 chunks upward (dest below src, or the ranges apart)
+//     or downward (dest above src within the source), from kLineLeadFrom aligned to dest's
+//     cache lines; an upward copy of kRepMovsbFrom bytes or more between ranges apart is one
+//     rep movsb, which the processor runs as whole cache lines;
+//   - longer fills: the upward loop, always aligned to dest's cache lines.
+#ifndef CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
+#define CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
+
+#include "blocks.h"
+#include "platform.h"
+#include "thresholds.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+// rep movsb is the only inline assembly. A sanitized build has none: the sanitizer cannot see
+// the bytes it moves, so such a build stays in the vector loop.
+#if defined(__x86_64__) && !defined(CHECKED_MEM_SANITIZED)
+#define CHECKED_MEM_REP_MOVSB 1
+#endif
+
+namespace checked_mem::detail {
+
+// Covers n bytes by size class and returns true, or returns false where n is longer than the
+// classes reach: 2 * Top chunks of C bytes (Top is 4 for copies, 2 for fills). The classes:
+// pairs of 1, 2, 4, 8 bytes up to 16, of 16 up to 32, of 32 up to 64 (where C is 64), then
+// head_tails of 1, 2 and 4 chunks at each end.
+template <size_t C, size_t Top, typename Op>
+CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
+{
+    static_assert(C == 32 || C == 64, "the classes below C are written for 32- and 64-byte chunks");
+    if (n <= 16) {
+        if (n >= 8)
+            head_tail<8, 1>(op, n);
+        else if (n >= 4)
+            head_tail<4, 1>(op, n);
+        else if (n >= 2)
+            head_tail<2, 1>(op, n);
+        else if (n == 1)
+            run<1, 1>(op, 0);
+        return true;
+    }
+    if (n <= 32) {
+        head_tail<16, 1>(op, n);
+        return true;
+    }
+    if constexpr (C == 64) {
+        if (n <= 64) {
+            head_tail<32, 1>(op, n);
+            return true;
+        }
+    }
+    if (n <= 2 * C)
+        head_tail<C, 1>(op, n);
+    else if (n <= 4 * C)
+        head_tail<C, 2>(op, n);
+    else if (Top >= 4 && n <= 8 * C)
+        head_tail<C, Top>(op, n);
+    else
+        return false;
+    return true;
+}
+
+#if CHECKED_MEM_REP_MOVSB
+CHECKED_MEM_INLINE void rep_movsb(uint8_t *d, const uint8_t *s, size_t n)
+{
+    asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
+}
+#endif
+
+// An upward copy of n > 8C bytes, exact when dest lies below src or the ranges are apart; with
+// Disjoint the ranges are known to be apart.
+template <size_t C, bool Disjoint>
+CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
+{
+#if CHECKED_MEM_REP_MOVSB
+    if (n >= kRepMovsbFrom &&
+        (Disjoint || reinterpret_cast<uintptr_t>(op.s) - reinterpret_cast<uintptr_t>(op.d) >= n)) {
+        rep_movsb(op.d, op.s, n);
+        return;
+    }
+#endif
+    loop_and_tail_up<C, kLine>(op, n, n >= kLineLeadFrom);
+}
+
+// The byte pattern of an element value, repeated to 32 bits.
+template <typename T>
+constexpr uint32_t pattern_of(T value)
+{
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
+    return uint32_t{value} * (0xFFFFFFFFu / static_cast<uint32_t>((uint64_t{1} << (8 * sizeof(T))) - 1));
+}
+
+// The kernels of the level with chunks of C bytes, one template per operation over the element
+// type. The byte entries are the element entries for bytes.
+template <size_t C>
+struct VectorLevel {
+    template <typename T>
+    static CHECKED_MEM_INLINE void set(T *d, uint32_t len, T value)
+    {
+        const FillOp<sizeof(T)> op{reinterpret_cast<uint8_t *>(d), pattern_of(value)};
+        const size_t n = size_t{len} * sizeof(T);
+        if (!by_size_class<C, 2>(op, n))
+            loop_and_tail_up<C, kLine>(op, n, true);
+    }
+
+    // A move: upward unless dest lies above src within the source range.
+    template <typename T>
+    static CHECKED_MEM_INLINE void move(T *d, const T *s, uint32_t len)
+    {
+        const CopyOp op{reinterpret_cast<uint8_t *>(d), reinterpret_cast<const uint8_t *>(s)};
+        const size_t n = size_t{len} * sizeof(T);
+        if (by_size_class<C, 4>(op, n))
+            return;
+        if (reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s) >= n)
+            copy_up_long<C, false>(op, n);
+        else
+            loop_and_tail_down<C, kLine>(op, n, n >= kLineLeadFrom);
+    }
+
+    // A copy between ranges apart: always upward, no direction test.
+    template <typename T>
+    static CHECKED_MEM_INLINE void copy(T *d, const T *s, uint32_t len)
+    {
+        const CopyOp op{reinterpret_cast<uint8_t *>(d), reinterpret_cast<const uint8_t *>(s)};
+        const size_t n = size_t{len} * sizeof(T);
+        if (!by_size_class<C, 4>(op, n))
+            copy_up_long<C, true>(op, n);
+    }
+
+    static CHECKED_MEM_INLINE void set_bytes(uint8_t *d, uint32_t len, uint8_t value)
+    {
+        set(d, len, value);
+    }
+    static CHECKED_MEM_INLINE void move_bytes(uint8_t *d, const uint8_t *s, uint32_t len)
+    {
+        move(d, s, len);
+    }
+    static CHECKED_MEM_INLINE void copy_bytes(uint8_t *d, const uint8_t *s, uint32_t len)
+    {
+        copy(d, s, len);
+    }
+};
+
+} // namespace checked_mem::detail
+
+#endif // CHECKED_MEM_DETAIL_VECTOR_KERNELS_H

@@ -1,0 +1,185 @@
+/*
+ * checked_mem's sanitizer annotations: what each call tells AddressSanitizer or MemorySanitizer
+ * about the library's accesses, before the library makes them. Reached only through
+ * <checked_mem/checked_mem.h>, which describes them, by way of the inline layer
+ * (<checked_mem/fortify.h>) whose wrappers call them.
+ *
+ * For each wrapped function fn the layer defines an annotator (CHECKED_MEM_ANNOTATOR_COPY and
+ * its siblings) and calls it with the call's own arguments (CHECKED_MEM_ANNOTATE). Without a
+ * sanitizer both are empty.
+ */
+#ifndef CHECKED_MEM_SANITIZER_H
+#define CHECKED_MEM_SANITIZER_H
+
+#ifndef CHECKED_MEM_REACHED_THROUGH_CHECKED_MEM_H
+#error "include <checked_mem/checked_mem.h>, not <checked_mem/sanitizer.h>"
+#endif
+
+#if defined(CHECKED_MEM_ANNOTATE_ASAN) || defined(CHECKED_MEM_ANNOTATE_MSAN)
+#define CHECKED_MEM_ANNOTATED 1
+
+#if defined(CHECKED_MEM_ANNOTATE_ASAN)
+#include <sanitizer/asan_interface.h>
+#else
+#include <sanitizer/msan_interface.h>
+#endif
+
+#define CHECKED_MEM_SANITIZER_INLINE static __inline __attribute__((__always_inline__, __unused__))
+
+/* What a call of a checked copy or move touches, as the library's rules decide in their order:
+ * nothing (dest null, dmax 0, dmax above the limit), all dmax elements of dest, which it clears
+ * (smax 0, smax above dmax, src null, and for a copy overlapping ranges), or smax elements, read
+ * from src and written to dest (every rule holds). Addresses compare as integers, as in the
+ * library. */
+enum checked_mem_reach {
+    CHECKED_MEM_TOUCHES_NOTHING,
+    CHECKED_MEM_CLEARS_DMAX,
+    CHECKED_MEM_COPIES_SMAX
+};
+CHECKED_MEM_SANITIZER_INLINE enum checked_mem_reach
+checked_mem_copy_reach(const void *dest, rsize_t dmax, const void *src, rsize_t smax,
+                       __SIZE_TYPE__ width, rsize_t limit, int refuses_overlap)
+{
+    const uintptr_t d = (uintptr_t)dest;
+    const uintptr_t s = (uintptr_t)src;
+    if (dest == 0 || dmax == 0 || dmax > limit)
+        return CHECKED_MEM_TOUCHES_NOTHING;
+    if (smax == 0 || smax > dmax || src == 0)
+        return CHECKED_MEM_CLEARS_DMAX;
+    if (refuses_overlap && ((d > s && d - s < smax * width) || (s > d && s - d < dmax * width)))
+        return CHECKED_MEM_CLEARS_DMAX;
+    return CHECKED_MEM_COPIES_SMAX;
+}
+
+/* The elements a checked fill writes: none (dest null, dmax above the limit), all dmax (n above
+ * dmax), or n. */
+CHECKED_MEM_SANITIZER_INLINE rsize_t checked_mem_fill_reach(const void *dest, rsize_t dmax,
+                                                            rsize_t n, rsize_t limit)
+{
+    if (dest == 0 || dmax > limit)
+        return 0;
+    return n > dmax ? dmax : n;
+}
+
+#if defined(CHECKED_MEM_ANNOTATE_ASAN)
+
+/* AddressSanitizer: the first byte of a range that the program may not access is reported as
+ * an access of the whole range, read or written, as the sanitizer's own interceptors report
+ * one. The report's first frame is the annotator, which is never inlined and whose name holds
+ * the function's: "checked_mem_asan_memcpy_s". */
+#define CHECKED_MEM_ANNOTATOR_NAME(fn) checked_mem_asan_##fn
+#if defined(__has_attribute)
+#if __has_attribute(__noipa__)
+#define CHECKED_MEM_ANNOTATOR static __attribute__((__noipa__, __unused__)) void
+#endif
+#endif
+#ifndef CHECKED_MEM_ANNOTATOR
+#define CHECKED_MEM_ANNOTATOR static __attribute__((__noinline__, __unused__)) void
+#endif
+
+/* An address inside the calling function, the report's first frame. */
+static __attribute__((__noinline__, __unused__)) void *checked_mem_asan_caller_pc(void)
+{
+    return __builtin_return_address(0);
+}
+
+/* Reports the range's first byte that the program may not access, if there is one. A macro,
+ * so that the report's first frame, also in the debug information, is the annotator. */
+#define CHECKED_MEM_ASAN_ACCESS(p, bytes, is_write)                                             \
+    do {                                                                                        \
+        const __SIZE_TYPE__ checked_mem_bytes = (bytes);                                        \
+        void *const checked_mem_bad =                                                           \
+            __asan_region_is_poisoned((void *)(uintptr_t)(p), checked_mem_bytes);              \
+        if (checked_mem_bad != 0)                                                               \
+            __asan_report_error(checked_mem_asan_caller_pc(), __builtin_frame_address(0),       \
+                                __builtin_frame_address(0), checked_mem_bad, is_write,          \
+                                checked_mem_bytes);                                             \
+    } while (0)
+/* A read of src and a write of dest, bytes each, in the order memcpy's interceptor checks. */
+#define CHECKED_MEM_SANITIZE_MOVE(dest, src, bytes)                                             \
+    do {                                                                                        \
+        CHECKED_MEM_ASAN_ACCESS(src, bytes, 0);                                                 \
+        CHECKED_MEM_ASAN_ACCESS(dest, bytes, 1);                                                \
+    } while (0)
+#define CHECKED_MEM_SANITIZE_WRITE(dest, bytes) CHECKED_MEM_ASAN_ACCESS(dest, bytes, 1)
+
+#else /* MemorySanitizer */
+
+/* MemorySanitizer: dest takes src's shadow (its initialisation state) as memmove's interceptor
+ * gives it, before the library moves the bytes; whatever a call writes otherwise is
+ * initialised. A library built with MemorySanitizer itself carries the shadow with every byte
+ * it moves; for ranges apart it arrives where the annotation put it. Overlapping ranges would
+ * have their source's shadow changed under the library's feet, so there the annotation first
+ * asks whether the library carries shadow: a byte of uninitialised shadow that it moves arrives
+ * uninitialised only then. */
+#define CHECKED_MEM_ANNOTATOR_NAME(fn) checked_mem_msan_##fn
+#define CHECKED_MEM_ANNOTATOR CHECKED_MEM_SANITIZER_INLINE void
+
+CHECKED_MEM_SANITIZER_INLINE int checked_mem_msan_library_carries_shadow(void)
+{
+    uint8_t from, to = 0;
+    __msan_poison(&from, 1);
+    (mem_prim_move)(&to, &from, 1);
+    return __msan_test_shadow(&to, 1) == 0;
+}
+CHECKED_MEM_SANITIZER_INLINE void checked_mem_msan_move(void *dest, const void *src,
+                                                        __SIZE_TYPE__ bytes)
+{
+    const uintptr_t d = (uintptr_t)dest;
+    const uintptr_t s = (uintptr_t)src;
+    if ((d - s >= bytes && s - d >= bytes) || !checked_mem_msan_library_carries_shadow())
+        __msan_copy_shadow(dest, src, bytes);
+}
+#define CHECKED_MEM_SANITIZE_MOVE(dest, src, bytes) checked_mem_msan_move(dest, src, bytes)
+#define CHECKED_MEM_SANITIZE_WRITE(dest, bytes) __msan_unpoison(dest, bytes)
+
+#endif /* MemorySanitizer */
+
+/* The annotators, over the sanitizer's two verbs: SANITIZE_MOVE (bytes read from src and
+ * written to dest) and SANITIZE_WRITE (bytes written to dest). Each takes the arguments of its
+ * function. */
+#define CHECKED_MEM_ANNOTATE(fn, args) CHECKED_MEM_ANNOTATOR_NAME(fn) args
+#define CHECKED_MEM_ANNOTATOR_COPY(fn, width, limit, refuses_overlap)                           \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, rsize_t dmax,              \
+                                                         const void *src, rsize_t smax)         \
+    {                                                                                           \
+        const enum checked_mem_reach r =                                                        \
+            checked_mem_copy_reach(dest, dmax, src, smax, width, limit, refuses_overlap);       \
+        if (r == CHECKED_MEM_COPIES_SMAX)                                                       \
+            CHECKED_MEM_SANITIZE_MOVE(dest, src, smax * (width));                               \
+        else if (r == CHECKED_MEM_CLEARS_DMAX)                                                  \
+            CHECKED_MEM_SANITIZE_WRITE(dest, dmax * (width));                                   \
+    }
+#define CHECKED_MEM_ANNOTATOR_FILL(fn, width, limit)                                            \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, rsize_t dmax, int value,   \
+                                                         rsize_t n)                             \
+    {                                                                                           \
+        (void)value;                                                                            \
+        CHECKED_MEM_SANITIZE_WRITE(dest, checked_mem_fill_reach(dest, dmax, n, limit) * (width)); \
+    }
+#define CHECKED_MEM_ANNOTATOR_SET(fn, width)                                                    \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, uint32_t len,              \
+                                                         uint32_t value)                        \
+    {                                                                                           \
+        (void)value;                                                                            \
+        CHECKED_MEM_SANITIZE_WRITE(dest, (__SIZE_TYPE__)len * (width));                         \
+    }
+#define CHECKED_MEM_ANNOTATOR_MOVE(fn, width)                                                   \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, const void *src,           \
+                                                         uint32_t len)                          \
+    {                                                                                           \
+        CHECKED_MEM_SANITIZE_MOVE(dest, src, (__SIZE_TYPE__)len * (width));                     \
+    }
+/* What the fortified mode's refusal writes: the object the compiler sees. */
+#define CHECKED_MEM_ANNOTATE_WRITTEN(dest, bytes) CHECKED_MEM_SANITIZE_WRITE(dest, bytes)
+
+#else /* no sanitizer */
+#define CHECKED_MEM_ANNOTATOR_COPY(fn, width, limit, refuses_overlap)
+#define CHECKED_MEM_ANNOTATOR_FILL(fn, width, limit)
+#define CHECKED_MEM_ANNOTATOR_SET(fn, width)
+#define CHECKED_MEM_ANNOTATOR_MOVE(fn, width)
+#define CHECKED_MEM_ANNOTATE(fn, args) ((void)0)
+#define CHECKED_MEM_ANNOTATE_WRITTEN(dest, bytes) ((void)0)
+#endif
+
+#endif /* CHECKED_MEM_SANITIZER_H */

@@ -1,0 +1,205 @@
+// The kernels' building blocks against their own contracts, apart from any size-class ladder:
+// each verb over the whole range of lengths it promises to cover, at every offset of dest
+// within a cache line, overlapping both ways and apart, compared with a copy through a
+// temporary buffer or a plain fill; nothing outside the range may change. Built once per
+// x86-64 level (the blocks compile to that level's instructions).
+
+#include <checked_mem/detail/blocks.h>
+
+#include "level_check.h"
+
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace cm = checked_mem::detail;
+
+namespace {
+
+
+constexpr size_t kLine = 64;
+
+// An arena of distinct bytes with room around every range a case uses.
+struct Arena {
+    static constexpr size_t kSize = 12288, kBase = 4096;
+    alignas(64) uint8_t cells[kSize];
+    Arena()
+    {
+        for (size_t i = 0; i < kSize; ++i)
+            cells[i] = static_cast<uint8_t>(i * 131 + 7);
+    }
+};
+
+// Runs `verb` on a copy operation from src, `distance` bytes from dest (dest_off past a line),
+// and compares the whole arena with bytes [lo, lo + n) copied through a temporary buffer.
+template <typename Verb>
+void expect_copy(Verb verb, size_t lo, size_t n, size_t dest_off, long distance,
+                 const std::string &what)
+{
+    Arena actual, expected;
+    const size_t d = Arena::kBase + dest_off;
+    const size_t s = static_cast<size_t>(static_cast<long>(d) + distance);
+    const std::vector<uint8_t> tmp(expected.cells + s + lo, expected.cells + s + lo + n);
+    memcpy(expected.cells + d + lo, tmp.data(), n);
+    verb(cm::CopyOp{actual.cells + d, actual.cells + s}, n);
+    ASSERT_EQ(0, memcmp(actual.cells, expected.cells, Arena::kSize))
+        << what << ": bytes " << lo << " to " << lo + n << ", dest +" << dest_off
+        << ", src at " << distance;
+}
+
+// Runs `verb` as a fill of n bytes with elements of W bytes, and compares the whole arena with a
+// plain fill.
+template <size_t W, typename Verb>
+void expect_fill(Verb verb, size_t n, size_t dest_off, const std::string &what)
+{
+    const uint32_t value = 0x12345678u;
+    const uint32_t pattern = W == 1 ? 0x78787878u : W == 2 ? 0x56785678u : value;
+    Arena actual, expected;
+    const size_t d = Arena::kBase + dest_off;
+    for (size_t i = 0; i < n; i += W)
+        memcpy(expected.cells + d + i, &value, W);
+    verb(cm::FillOp<W>{actual.cells + d, pattern}, n);
+    ASSERT_EQ(0, memcmp(actual.cells, expected.cells, Arena::kSize))
+        << what << ": n " << n << ", dest +" << dest_off << ", element " << W;
+}
+
+// Distances of src from dest that overlap from one byte to nearly all of the range, in both
+// directions, and one that keeps the ranges apart.
+std::vector<long> distances(size_t n)
+{
+    const long m = static_cast<long>(n);
+    return {-m - 5, -m + 1, -m / 2, -33, -7, -1, 0, 1, 7, 33, m / 2, m - 1, m + 5};
+}
+
+// head_tail<N, K> covers every length in [K*N, 2*K*N], also overlapping either way: it loads
+// everything before it stores.
+template <size_t N, size_t K>
+void head_tail_contract()
+{
+    const std::string what = "head_tail<" + std::to_string(N) + ", " + std::to_string(K) + ">";
+    for (size_t n = K * N; n <= 2 * K * N; ++n)
+        for (size_t off : {size_t{0}, size_t{1}, size_t{3}, kLine - 1})
+            for (long k : distances(n)) {
+                expect_copy([](const cm::CopyOp &op, size_t len) { cm::head_tail<N, K>(op, len); },
+                            0, n, off, k, what);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+    // A fill's stores lie at multiples of the element width; its lengths are whole elements.
+    for (size_t n = K * N; n <= 2 * K * N; ++n)
+        for (size_t off : {size_t{0}, size_t{4}, size_t{6}}) {
+            if (n % 4 == 0 && N >= 4)
+                expect_fill<4>([](const auto &op, size_t len) { cm::head_tail<N, K>(op, len); },
+                               n, off, what);
+            if (n % 2 == 0 && N >= 2)
+                expect_fill<2>([](const auto &op, size_t len) { cm::head_tail<N, K>(op, len); },
+                               n, off, what);
+            expect_fill<1>([](const auto &op, size_t len) { cm::head_tail<N, K>(op, len); }, n,
+                           off, what);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+}
+
+TEST(Blocks, HeadTailCoversItsWholeRangeExactly)
+{
+    head_tail_contract<2, 1>();
+    head_tail_contract<4, 1>();
+    head_tail_contract<8, 1>();
+    head_tail_contract<16, 1>();
+    head_tail_contract<32, 1>();
+    head_tail_contract<64, 1>();
+    head_tail_contract<32, 2>();
+    head_tail_contract<64, 2>();
+    head_tail_contract<32, 4>();
+    head_tail_contract<64, 4>();
+}
+
+// run<N, K> moves exactly its K chunks at its offset, exact in either direction.
+TEST(Blocks, RunCopiesItsChunksAtItsOffset)
+{
+    for (size_t at : {0, 1, 17, 64})
+        for (long k : {-300L, -129L, -1L, 1L, 5L, 129L, 300L}) {
+            expect_copy([at](const cm::CopyOp &op, size_t) { cm::run<32, 4>(op, at); }, at, 128,
+                        3, k, "run<32, 4>");
+            expect_copy([at](const cm::CopyOp &op, size_t) { cm::run<16, 1>(op, at); }, at, 16,
+                        0, k, "run<16, 1>");
+            expect_copy([at](const cm::CopyOp &op, size_t) { cm::run<1, 1>(op, at); }, at, 1, 0,
+                        k, "run<1, 1>");
+        }
+}
+
+// The loops cover every length above 4N: from just above it to several steps beyond, and a
+// long one, aligned to the line or not. Upward they are exact where dest lies below src or the
+// ranges are apart, downward where dest lies above.
+template <size_t N>
+void loop_contract()
+{
+    const std::string what = "loop_and_tail<" + std::to_string(N) + ">";
+    std::vector<size_t> lens;
+    for (size_t n = 4 * N + 1; n <= 12 * N + 1; ++n)
+        lens.push_back(n);
+    lens.push_back(3000);
+    for (size_t n : lens)
+        for (size_t off : {size_t{0}, size_t{1}, size_t{31}, kLine - 1})
+            for (bool align : {false, true})
+                for (long k : distances(n)) {
+                    if (k > 0 || k <= -static_cast<long>(n))
+                        expect_copy(
+                            [align](const cm::CopyOp &op, size_t len) {
+                                cm::loop_and_tail_up<N, kLine>(op, len, align);
+                            },
+                            0, n, off, k, what + " up");
+                    if (k < 0 || k >= static_cast<long>(n))
+                        expect_copy(
+                            [align](const cm::CopyOp &op, size_t len) {
+                                cm::loop_and_tail_down<N, kLine>(op, len, align);
+                            },
+                            0, n, off, k, what + " down");
+                    if (::testing::Test::HasFatalFailure())
+                        return;
+                }
+    for (size_t n : lens)
+        for (size_t off : {size_t{0}, size_t{4}, size_t{62}})
+            for (bool align : {false, true}) {
+                auto up = [align](const auto &op, size_t len) {
+                    cm::loop_and_tail_up<N, kLine>(op, len, align);
+                };
+                if (n % 4 == 0)
+                    expect_fill<4>(up, n, off, what + " fill");
+                if (n % 2 == 0)
+                    expect_fill<2>(up, n, off, what + " fill");
+                expect_fill<1>(up, n, off, what + " fill");
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+}
+
+TEST(Blocks, LoopsCoverEveryLengthAboveFourChunks)
+{
+    loop_contract<16>();
+    loop_contract<32>();
+    loop_contract<64>();
+}
+
+// The line lead reaches the first line boundary strictly above dest, rounded down to the
+// element width; the trail the last one at or below dest's end.
+TEST(Blocks, LineLeadAndTrailFindTheBoundaries)
+{
+    alignas(64) static uint8_t cells[256];
+    for (size_t off = 0; off < kLine; ++off) {
+        const cm::CopyOp bytes{cells + off, cells};
+        EXPECT_EQ(cm::line_lead<kLine>(bytes), kLine - off) << off;
+        const cm::FillOp<4> words{cells + off, 0};
+        EXPECT_EQ(cm::line_lead<kLine>(words), (kLine - off) & ~size_t{3}) << off;
+        for (size_t n : {size_t{100}, size_t{128}, size_t{129}})
+            EXPECT_EQ(cm::line_trail<kLine>(bytes, n), (off + n) / kLine * kLine - off)
+                << off << " " << n;
+    }
+}
+
+} // namespace
