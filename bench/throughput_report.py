@@ -1,22 +1,22 @@
 #!/usr/bin/env python3
-"""Turns throughput_bench's JSON output into the README's ratio tables and docs/throughput.svg.
+"""Turns throughput_bench's JSON into the tables of docs/performance.md and docs/throughput.svg.
 
 One run per compiler, each a build of the library and the benchmark by that compiler:
 
     cmake --preset default && cmake --build --preset default
     cmake --workflow --preset bench-clang
+    core=$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')
     for b in build build-bench-clang; do
-        taskset -c 12 $b/bench/throughput_bench --benchmark_out=$b/throughput.json \\
+        taskset -c $core $b/bench/throughput_bench --benchmark_out=$b/throughput.json \\
             --benchmark_out_format=json --benchmark_repetitions=7 \\
             --benchmark_enable_random_interleaving=true --benchmark_min_time=0.05
     done
     python3 bench/throughput_report.py GCC=build/throughput.json \\
-        clang=build-bench-clang/throughput.json --readme README.md --svg docs/throughput.svg
+        clang=build-bench-clang/throughput.json --doc docs/performance.md --svg docs/throughput.svg
 
 Each ratio is a checked function's (or primitive fill's, or the check-then-memmove comparator's)
 median bytes per second over memcpy's (or memset's) at the same size and layout, from the same
-run. Standard
-library only.
+run. Standard library only.
 """
 import argparse
 import json
@@ -26,7 +26,7 @@ import statistics
 import sys
 from collections import defaultdict
 
-BEGIN, END = "<!-- throughput table: begin -->", "<!-- throughput table: end -->"
+from doc_tables import replace_between_markers
 
 # Two tables per run, each a list of (column heading, benchmark, reference, layout).
 COPIES = [
@@ -175,7 +175,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("runs", nargs="+", metavar="LABEL=JSON",
                     help="a label (the compiler) and throughput_bench's JSON output of its build")
-    ap.add_argument("--readme", help="file whose tables between the markers are replaced")
+    ap.add_argument("--doc", metavar="MARKDOWN",
+                    help="file whose tables between the markers <!-- throughput table: begin --> "
+                         "and <!-- throughput table: end --> are replaced")
     ap.add_argument("--svg", help="where to write the plot")
     args = ap.parse_args()
     runs = []
@@ -193,15 +195,8 @@ def main():
     if args.svg:
         with open(args.svg, "w") as f:
             f.write(svg(runs))
-    if args.readme:
-        with open(args.readme) as f:
-            text = f.read()
-        if BEGIN not in text or END not in text:
-            sys.exit(f"{args.readme} lacks the markers {BEGIN} and {END}")
-        head, rest = text.split(BEGIN, 1)
-        _, tail = rest.split(END, 1)
-        with open(args.readme, "w") as f:
-            f.write(head + BEGIN + "\n" + md + "\n" + END + tail)
+    if args.doc:
+        replace_between_markers(args.doc, "throughput table", md)
 
 
 if __name__ == "__main__":

@@ -14,9 +14,11 @@
 #ifndef CHECKED_MEM_CHECKED_MEM_H
 #define CHECKED_MEM_CHECKED_MEM_H
 
-/* The library's version: the one place it is written (the build reads it from here). */
-#define CHECKED_MEM_VERSION_MAJOR 0
-#define CHECKED_MEM_VERSION_MINOR 1
+/* The library's version: the one place it is written (the build reads it from here). It follows
+ * Semantic Versioning: releases of one major version keep every declaration, status and rule,
+ * and the shared library's ABI (soname libchecked_mem.so.MAJOR). */
+#define CHECKED_MEM_VERSION_MAJOR 1
+#define CHECKED_MEM_VERSION_MINOR 0
 #define CHECKED_MEM_VERSION_PATCH 0
 
 #include <stddef.h> /* wchar_t in C */

@@ -11,6 +11,10 @@
 #ifndef CHECKED_MEM_CHECKED_MEM_HPP
 #define CHECKED_MEM_CHECKED_MEM_HPP
 
+#if !defined(__cplusplus) || __cplusplus < 202002L
+#error "<checked_mem/checked_mem.hpp> requires C++20: compile with -std=c++20 or later"
+#else
+
 #include <checked_mem/checked_mem.h>
 
 #include <bit>
@@ -41,7 +45,8 @@ template <class T>
 constexpr rsize_t bytes(std::size_t count) noexcept
 {
     constexpr rsize_t largest = ~rsize_t{0};
-    return count > largest / sizeof(T) ? largest : static_cast<rsize_t>(count) * sizeof(T);
+    const rsize_t n = count; // std::size_t may be narrower than rsize_t: multiply in rsize_t
+    return n > largest / sizeof(T) ? largest : n * sizeof(T);
 }
 
 enum class kind { copy, move };
@@ -196,5 +201,7 @@ private:
 };
 
 } // namespace checked_mem
+
+#endif // C++20
 
 #endif // CHECKED_MEM_CHECKED_MEM_HPP

@@ -61,24 +61,35 @@
 #endif
 
 /* What the object-size builtins answer for an object whose size the compiler does not know. */
-#define CHECKED_MEM_UNKNOWN_SIZE ((__SIZE_TYPE__)-1)
+#define CHECKED_MEM_UNKNOWN_SIZE __SIZE_MAX__
+
+/* The refusal's conversions and null pointer in the form each language accepts without a
+ * warning (C++: no old-style cast, no 0 as a pointer). */
+#ifdef __cplusplus
+#define CHECKED_MEM_CAST(T, v) static_cast<T>(v)
+#define CHECKED_MEM_NULL nullptr
+#else
+#define CHECKED_MEM_CAST(T, v) ((T)(v))
+#define CHECKED_MEM_NULL ((void *)0)
+#endif
 
 /* Sets the first `count` elements of the real object to value, in lengths the primitives take,
  * then reports the broken rule. Inlined into the refusing branch, so that where that branch is
  * folded away no trace of it remains. */
 #define CHECKED_MEM_FORTIFY_REFUSE(T, set)                                                      \
     static __inline __attribute__((__always_inline__)) errno_t                                  \
-        checked_mem_fortify_refuse_##set(T *dest, __SIZE_TYPE__ count, T value,                 \
+        checked_mem_fortify_refuse_##set(void *object, __SIZE_TYPE__ count, T value,            \
                                          const char *msg)                                       \
     {                                                                                           \
+        T *dest = CHECKED_MEM_CAST(T *, object);                                                \
         CHECKED_MEM_ANNOTATE_WRITTEN(dest, count * sizeof(T));                                  \
         while (count > MAX_MEM_BYTES / sizeof(T)) {                                             \
             set(dest, MAX_MEM_BYTES / sizeof(T), value);                                        \
             dest += MAX_MEM_BYTES / sizeof(T);                                                  \
             count -= MAX_MEM_BYTES / sizeof(T);                                                 \
         }                                                                                       \
-        set(dest, (uint32_t)count, value);                                                      \
-        invoke_safe_mem_constraint_handler(msg, 0, MEM_EBOUNDS);                                \
+        set(dest, CHECKED_MEM_CAST(uint32_t, count), value);                                    \
+        invoke_safe_mem_constraint_handler(msg, CHECKED_MEM_NULL, MEM_EBOUNDS);                 \
         return MEM_EBOUNDS;                                                                     \
     }
 CHECKED_MEM_FORTIFY_REFUSE(uint8_t, mem_prim_set)
@@ -132,7 +143,7 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 #define CHECKED_MEM_INLINE_WRAPPER(fn, ST, params, refusal, annotator, args)                    \
     CHECKED_MEM_FORTIFY_ERROR(fn)                                                               \
     annotator                                                                                   \
-    static __inline __attribute__((__always_inline__, __artificial__, __unused__)) errno_t      \
+    static __inline __attribute__((__always_inline__, __artificial__)) errno_t                  \
         checked_mem_inline_##fn params CHECKED_MEM_FORTIFY_DIAGNOSE(fn, ST)                     \
     {                                                                                           \
         CHECKED_MEM_FORTIFY_CHECK(fn, ST, refusal)                                              \
@@ -142,7 +153,7 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 #define CHECKED_MEM_INLINE_COPY_OR_MOVE(fn, T, ST, set, limit, overlap)                         \
     CHECKED_MEM_INLINE_WRAPPER(                                                                 \
         fn, ST, (CHECKED_MEM_DEST(T), rsize_t dmax, const T *src, rsize_t smax),                \
-        checked_mem_fortify_refuse_##set((ST *)dest, size, 0, #fn ": dmax exceeds object size"), \
+        checked_mem_fortify_refuse_##set(dest, size, 0, #fn ": dmax exceeds object size"),      \
         CHECKED_MEM_ANNOTATOR_COPY(fn, sizeof(ST), limit, overlap), (dest, dmax, src, smax))
 /* A checked copy (overlapping ranges refused) or move of elements of type ST through T *, whose
  * fortified refusal clears with the primitive `set`, with dmax at most `limit`. */
@@ -150,10 +161,11 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
     CHECKED_MEM_INLINE_COPY_OR_MOVE(fn, T, ST, set, limit, 1)
 #define CHECKED_MEM_INLINE_MOVE(fn, T, ST, set, limit)                                          \
     CHECKED_MEM_INLINE_COPY_OR_MOVE(fn, T, ST, set, limit, 0)
-/* A checked fill of elements of type ST through T *, value of type VT. */
-#define CHECKED_MEM_INLINE_FILL(fn, T, VT, ST, set, limit)                                      \
+/* A checked fill of elements of type ST through T *, value of type VT, which the fill stores as
+ * `stored`. */
+#define CHECKED_MEM_INLINE_FILL(fn, T, VT, ST, set, limit, stored)                              \
     CHECKED_MEM_INLINE_WRAPPER(fn, ST, (CHECKED_MEM_DEST(T), rsize_t dmax, VT value, rsize_t n),  \
-                               checked_mem_fortify_refuse_##set((ST *)dest, size, (ST)value,    \
+                               checked_mem_fortify_refuse_##set(dest, size, stored,             \
                                                                 #fn ": dmax exceeds object size"), \
                                CHECKED_MEM_ANNOTATOR_FILL(fn, sizeof(ST), limit),               \
                                (dest, dmax, value, n))
@@ -172,9 +184,12 @@ CHECKED_MEM_INLINE_MOVE(wmemmove_s, wchar_t, uint16_t, mem_prim_set16, MAX_MEM_E
 CHECKED_MEM_INLINE_COPY(wmemcpy_s, wchar_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32)
 CHECKED_MEM_INLINE_MOVE(wmemmove_s, wchar_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32)
 #endif
-CHECKED_MEM_INLINE_FILL(memset_s, void, int, uint8_t, mem_prim_set, MAX_MEM_BYTES)
-CHECKED_MEM_INLINE_FILL(memset16_s, uint16_t, uint16_t, uint16_t, mem_prim_set16, MAX_MEM_ELEMS16)
-CHECKED_MEM_INLINE_FILL(memset32_s, uint32_t, uint32_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32)
+CHECKED_MEM_INLINE_FILL(memset_s, void, int, uint8_t, mem_prim_set, MAX_MEM_BYTES,
+                        CHECKED_MEM_CAST(uint8_t, value))
+CHECKED_MEM_INLINE_FILL(memset16_s, uint16_t, uint16_t, uint16_t, mem_prim_set16, MAX_MEM_ELEMS16,
+                        value)
+CHECKED_MEM_INLINE_FILL(memset32_s, uint32_t, uint32_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32,
+                        value)
 
 #define memcpy_s(dest, dmax, src, smax) checked_mem_inline_memcpy_s(dest, dmax, src, smax)
 #define memcpy16_s(dest, dmax, src, smax) checked_mem_inline_memcpy16_s(dest, dmax, src, smax)
@@ -193,7 +208,7 @@ CHECKED_MEM_INLINE_FILL(memset32_s, uint32_t, uint32_t, uint32_t, mem_prim_set32
  * annotation is all there is. A fill or a move of elements of type ST through T *. */
 #define CHECKED_MEM_INLINE_PRIMITIVE(fn, params, annotator, args)                               \
     annotator                                                                                   \
-    static __inline __attribute__((__always_inline__, __artificial__, __unused__)) void         \
+    static __inline __attribute__((__always_inline__, __artificial__)) void                     \
         checked_mem_inline_##fn params                                                          \
     {                                                                                           \
         CHECKED_MEM_ANNOTATE(fn, args);                                                         \

@@ -1,22 +1,33 @@
-# Installs the public header, the library, a CMake package and a pkg-config file. Both
-# descriptions of the package locate everything relative to themselves where the install
-# directories are relative, so an installed tree can be moved.
+# Installs the public headers, the library, a CMake package, a pkg-config file and the manual
+# pages. Both descriptions of the package locate everything relative to themselves where the
+# install directories are relative, so an installed tree can be moved.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(CHECKED_MEM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/checked_mem
     CACHE STRING "Where the CMake package files are installed")
 
+# Two components: `runtime`, the shared library a program needs to run, and `development`,
+# everything else (the headers, the static library, the shared library's link-time name, the
+# package descriptions, the manual pages).
 install(TARGETS checked_mem EXPORT checked_mem-targets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+                NAMELINK_COMPONENT development
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+if(TARGET checked_mem_static)
+  install(TARGETS checked_mem_static ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          COMPONENT development)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.h
               ${PROJECT_SOURCE_DIR}/checked_mem/fortify.h
               ${PROJECT_SOURCE_DIR}/checked_mem/sanitizer.h
               ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.hpp
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/checked_mem)
-install(EXPORT checked_mem-targets NAMESPACE checked_mem:: DESTINATION ${CHECKED_MEM_CMAKE_DIR})
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/checked_mem COMPONENT development)
+install(EXPORT checked_mem-targets NAMESPACE checked_mem:: DESTINATION ${CHECKED_MEM_CMAKE_DIR}
+        COMPONENT development)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/man/man3 DESTINATION ${CMAKE_INSTALL_MANDIR}
+        COMPONENT development)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/checked_mem-config.cmake.in
                               ${PROJECT_BINARY_DIR}/checked_mem-config.cmake
@@ -25,7 +36,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/checked_mem-config-versio
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/checked_mem-config.cmake
               ${PROJECT_BINARY_DIR}/checked_mem-config-version.cmake
-        DESTINATION ${CHECKED_MEM_CMAKE_DIR})
+        DESTINATION ${CHECKED_MEM_CMAKE_DIR} COMPONENT development)
 
 # pkg-config: with a relative libdir, prefix is found from the .pc file's own place; an
 # absolute directory is written as it is.
@@ -47,4 +58,4 @@ foreach(dir includedir libdir)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/checked_mem.pc.in ${PROJECT_BINARY_DIR}/checked_mem.pc
                @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/checked_mem.pc DESTINATION ${pc_dir})
+install(FILES ${PROJECT_BINARY_DIR}/checked_mem.pc DESTINATION ${pc_dir} COMPONENT development)

@@ -1,18 +1,17 @@
 #!/usr/bin/env python3
 """Runs bench/throughput_report.py on a throughput_bench JSON file as a user would and checks
-all three of its products: the table it prints, the README table it replaces between the
-markers (and nothing else), and the SVG plot.
+all three of its products: the table it prints, the tables it replaces between the markers of
+(a copy of) docs/performance.md and nothing else there, and the SVG plot.
 
-    throughput_report_test.py REPORT_SCRIPT BENCH_JSON SCRATCH_DIR
+    throughput_report_test.py REPORT_SCRIPT BENCH_JSON SCRATCH_DIR PERFORMANCE_MD
 """
 import json
 import os
 import re
-import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
-BEGIN, END = "<!-- throughput table: begin -->", "<!-- throughput table: end -->"
+from doc_table_check import run_on_copy
 
 
 def fail(msg):
@@ -59,27 +58,12 @@ def check_tables(md, labels):
 
 
 def main():
-    script, bench_json, scratch = sys.argv[1:4]
+    script, bench_json, scratch, doc = sys.argv[1:5]
     os.makedirs(scratch, exist_ok=True)
-    readme = os.path.join(scratch, "README.md")
     plot = os.path.join(scratch, "throughput.svg")
-    before, after = "# Title\n\ntext before\n", "\ntext after\n"
-    with open(readme, "w") as f:
-        f.write(before + BEGIN + "\nold table\n" + END + after)
-
-    run = subprocess.run([sys.executable, script, bench_json, "--readme", readme, "--svg", plot],
-                         capture_output=True, text=True)
-    if run.returncode != 0:
-        fail(f"exit status {run.returncode}\n{run.stdout}{run.stderr}")
+    printed = run_on_copy([script, bench_json, "--svg", plot], doc, "throughput table", scratch)
     labels = size_labels(bench_json)
-    check_tables(run.stdout, labels)
-
-    with open(readme) as f:
-        text = f.read()
-    expected = before + BEGIN + "\n" + run.stdout.strip() + "\n" + END + after
-    if text != expected:
-        fail("the README copy should hold the printed table between the markers, rest intact:\n"
-             + text)
+    check_tables(printed, labels)
 
     root = ET.parse(plot).getroot()
     if not root.tag.endswith("svg"):

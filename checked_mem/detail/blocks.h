@@ -76,6 +76,8 @@ struct CopyOp {
     const uint8_t *s;
     // The width that every store offset is a multiple of: any for a copy of bytes.
     static constexpr size_t step = 1;
+    // Whether a chunk is loaded before it is stored.
+    static constexpr bool loads = true;
 
     template <size_t N>
     CHECKED_MEM_INLINE void load(chunk<N> &v, size_t at) const
@@ -97,6 +99,7 @@ struct FillOp {
     uint8_t *d;
     uint32_t p;
     static constexpr size_t step = W;
+    static constexpr bool loads = false;
 
     template <size_t N>
     CHECKED_MEM_INLINE void load(chunk<N> &, size_t) const
@@ -188,21 +191,29 @@ CHECKED_MEM_INLINE size_t line_trail(const Op &op, size_t n)
 // loop and stored after it, so the loop needs no remainder. With `align`, the loop starts at the
 // destination's first Line boundary (no store of it splits a line), and the first Line bytes
 // are loaded before the loop and stored after it, so the lead needs no steps.
+//
+// An operation that loads nothing (a fill) has no source to preserve, so it stores its head and
+// tail before the loop instead: the stores then run in address order from the start, and the
+// loop is the last thing the verb does.
 template <size_t N, size_t Line, typename Op>
 CHECKED_MEM_INLINE void loop_and_tail_up(const Op &op, size_t n, bool align)
 {
     static_assert(Line % N == 0, "the line is whole chunks");
-    chunk<N> tail[4] = {};
+    chunk<N> head[Line / N] = {}, tail[4] = {};
     load_chunks<N>(op, n - 4 * N, tail);
-    if (align) {
-        chunk<N> head[Line / N] = {};
+    if (align)
         load_chunks<N>(op, 0, head);
-        loop_up<N, 4>(op, line_lead<Line>(op), n);
-        store_chunks<N>(op, 0, head);
-    } else {
-        loop_up<N, 4>(op, 0, n);
+    if constexpr (!Op::loads) {
+        if (align)
+            store_chunks<N>(op, 0, head);
+        store_chunks<N>(op, n - 4 * N, tail);
     }
-    store_chunks<N>(op, n - 4 * N, tail);
+    loop_up<N, 4>(op, align ? line_lead<Line>(op) : 0, n);
+    if constexpr (Op::loads) {
+        if (align)
+            store_chunks<N>(op, 0, head);
+        store_chunks<N>(op, n - 4 * N, tail);
+    }
 }
 
 // The mirror of loop_and_tail_up: the downward loop from the end, the first 4 chunks loaded

@@ -1,5 +1,9 @@
-# Builds main.c with the C compiler and nothing but what pkg-config says for the package under
-# PC_DIR (and the build's own FLAGS, such as sanitizers), then runs it.
+# Builds SOURCE with the compiler CC in the standard STD (c11 unless given; a C++ consumer passes
+# a C++ compiler and c++20) and nothing but what pkg-config says for the package under PC_DIR (and
+# the build's own FLAGS, such as sanitizers), then runs it.
+if(NOT STD)
+  set(STD c11)
+endif()
 find_program(PKG_CONFIG pkg-config REQUIRED)
 set(ENV{PKG_CONFIG_PATH} ${PC_DIR})
 foreach(query cflags libs variable=libdir)
@@ -13,8 +17,8 @@ foreach(query cflags libs variable=libdir)
 endforeach()
 message(STATUS "cflags: ${pc_cflags}; libs: ${pc_libs}")
 separate_arguments(flags UNIX_COMMAND "${FLAGS}")
-execute_process(COMMAND ${CC} -std=c11 ${flags} ${SOURCE} ${pc_cflags} ${pc_libs} -Wl,-rpath,${pc_variable}
-                        -o ${OUTPUT}
+execute_process(COMMAND ${CC} -std=${STD} ${flags} ${SOURCE} ${pc_cflags} ${pc_libs}
+                        -Wl,-rpath,${pc_variable} -o ${OUTPUT}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "compiling against pkg-config's flags failed")
