@@ -24,8 +24,14 @@
 #include <stddef.h> /* wchar_t in C */
 #include <stdint.h>
 
-/* The library's exported interface; a shared build hides every other symbol. */
-#if defined(__GNUC__)
+/* The library's interface. A shared build exports exactly these functions and hides every other
+ * symbol. The static archive's own sources are compiled with CHECKED_MEM_STATIC_BUILD (its build
+ * defines it for them alone), which makes the definitions hidden: a user's shared library linked
+ * with the archive calls them but exports none of them. Users' code always sees the declarations
+ * as default. */
+#if defined(__GNUC__) && defined(CHECKED_MEM_STATIC_BUILD)
+#define CHECKED_MEM_API __attribute__((visibility("hidden")))
+#elif defined(__GNUC__)
 #define CHECKED_MEM_API __attribute__((visibility("default")))
 #else
 #define CHECKED_MEM_API

@@ -127,7 +127,12 @@ Outcome model(Family family, const Function &f, uintptr_t dest, uint64_t dmax, u
         return {400, "src is NULL", true};
     // Extents in bytes; dmax and smax are at most the limit here, so nothing overflows. The
     // source counts smax elements, the destination its capacity; equal addresses copy.
+#if defined(__SIZEOF_INT128__)
     __extension__ typedef unsigned __int128 wide_t; // no sum below can wrap
+#else
+    static_assert(sizeof(uintptr_t) <= 4, "a wider type is needed below");
+    typedef uint64_t wide_t; // 32-bit addresses: no sum below can wrap
+#endif
     const wide_t d = dest, s = src;
     const bool overlap = (d > s && d < s + smax * f.width) || (s > d && s < d + dmax * f.width);
     if (overlap && family == copy)

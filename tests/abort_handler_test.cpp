@@ -9,6 +9,17 @@
 
 #include <string>
 
+// Under an emulator (qemu-user), a death test's child cannot start the test program anew (the
+// build machine does not run the target's programs by itself), so it forks only; and qemu
+// writes one line of its own after the abort, which may follow the handler's line.
+#ifdef CHECKED_MEM_TEST_EMULATED
+#define DEATH_TEST_STYLE "fast"
+#define EMULATOR_LINE "(qemu: uncaught target signal 6 \\(Aborted\\) - core dumped\n)?"
+#else
+#define DEATH_TEST_STYLE "threadsafe"
+#define EMULATOR_LINE ""
+#endif
+
 namespace {
 
 struct Broken {
@@ -23,16 +34,16 @@ uint32_t words[8];
 
 const Broken kBroken[] = {
     {"copy", [] { (void)memcpy_s(bytes, 8, bytes + 1, 4); },
-     "^abort_handler_s: memcpy_s: overlap undefined \\(status 404\\)\n$"},
+     "^abort_handler_s: memcpy_s: overlap undefined \\(status 404\\)\n" EMULATOR_LINE "$"},
     {"move", [] { (void)memmove16_s(halves, 0, halves, 4); },
-     "^abort_handler_s: memmove16_s: dmax is 0 \\(status 401\\)\n$"},
+     "^abort_handler_s: memmove16_s: dmax is 0 \\(status 401\\)\n" EMULATOR_LINE "$"},
     {"fill", [] { (void)memset32_s(words, 8, 7, 9); },
-     "^abort_handler_s: memset32_s: n exceeds dmax \\(status 403\\)\n$"},
+     "^abort_handler_s: memset32_s: n exceeds dmax \\(status 403\\)\n" EMULATOR_LINE "$"},
 };
 
 TEST(AbortHandlerDeathTest, WritesOneLineAndAborts)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, DEATH_TEST_STYLE);
     for (const Broken &b : kBroken) {
         SCOPED_TRACE(b.what);
         EXPECT_EXIT(
@@ -51,9 +62,9 @@ TEST(AbortHandlerDeathTest, LongAndNullMessages)
     const std::string long_msg(5000, 'x');
     EXPECT_EXIT(abort_handler_s(long_msg.c_str(), nullptr, -2147483647 - 1),
                 ::testing::KilledBySignal(SIGABRT),
-                "^abort_handler_s: x{400,} \\(status -2147483648\\)\n$");
+                "^abort_handler_s: x{400,} \\(status -2147483648\\)\n" EMULATOR_LINE "$");
     EXPECT_EXIT(abort_handler_s(nullptr, nullptr, 0), ::testing::KilledBySignal(SIGABRT),
-                "^abort_handler_s: \\(null\\) \\(status 0\\)\n$");
+                "^abort_handler_s: \\(null\\) \\(status 0\\)\n" EMULATOR_LINE "$");
 }
 
 } // namespace

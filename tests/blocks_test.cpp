@@ -58,10 +58,16 @@ void expect_fill(Verb verb, size_t n, size_t dest_off, const std::string &what)
 {
     const uint32_t value = 0x12345678u;
     const uint32_t pattern = W == 1 ? 0x78787878u : W == 2 ? 0x56785678u : value;
+    // The element as the target stores it, in its own byte order: value's low W bytes.
+    const uint8_t value8 = static_cast<uint8_t>(value);
+    const uint16_t value16 = static_cast<uint16_t>(value);
+    const void *const element = W == 1   ? static_cast<const void *>(&value8)
+                                : W == 2 ? static_cast<const void *>(&value16)
+                                         : static_cast<const void *>(&value);
     Arena actual, expected;
     const size_t d = Arena::kBase + dest_off;
     for (size_t i = 0; i < n; i += W)
-        memcpy(expected.cells + d + i, &value, W);
+        memcpy(expected.cells + d + i, element, W);
     verb(cm::FillOp<W>{actual.cells + d, pattern}, n);
     ASSERT_EQ(0, memcmp(actual.cells, expected.cells, Arena::kSize))
         << what << ": n " << n << ", dest +" << dest_off << ", element " << W;

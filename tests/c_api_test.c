@@ -74,7 +74,7 @@ int main(void)
     CHECK(memcpy_s(dest, sizeof dest, src, unseen(sizeof dest + 1)) == MEM_EBOUNDS);
     CHECK(strcmp(seen, "memcpy_s: smax exceeds dmax") == 0);
     CHECK(dest[0] == 0 && dest[7] == 0);
-    CHECK(still_null_after_call((char *)unseen(0)));
+    CHECK(still_null_after_call((char *)(uintptr_t)unseen(0)));
     CHECK(strcmp(seen, "memcpy_s: dest is NULL") == 0);
 
     {

@@ -1,0 +1,16 @@
+# nm_names(out <nm arguments>...): the symbol names nm prints for the arguments, without
+# versions; fails the script if nm fails.
+function(nm_names out)
+  execute_process(COMMAND ${NM} ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NM} ${ARGN} failed")
+  endif()
+  string(REGEX MATCHALL "[^\n]+" lines "${text}")
+  set(names)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[0-9a-f ]* [A-Za-z] ([^ @]+)(@.*)?$")
+      list(APPEND names ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
