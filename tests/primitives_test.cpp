@@ -4,6 +4,7 @@
 #include "level_check.h"
 #include "widths.h"
 
+#include <checked_mem/detail/kernels.h>
 #include <checked_mem/detail/thresholds.h>
 
 #include <stdint.h>
@@ -149,6 +150,22 @@ constexpr long kDistances[] = {-kApart, -129, -64, -33, -32, -31, -5, -4, -1, 1,
 // dest at these element offsets past a 64-byte boundary: a cache line's start to its end.
 constexpr size_t kLineOffsets[] = {0, 1, 3, 8, 15};
 constexpr size_t kLongBase = kApart, kLongCells = 3 * kApart;
+
+#ifdef CHECKED_MEM_TEST_VARIANT
+// A build of one variant runs that variant's kernels, so that its tests test them: the string
+// instructions too where the build may use them.
+TEST(Variant, TheBuildRunsItsVariant)
+{
+    namespace cm = checked_mem::detail;
+    constexpr cm::Variant named = cm::Variant::CHECKED_MEM_TEST_VARIANT;
+#if defined(CHECKED_MEM_HAVE_REP_STRINGS)
+    constexpr cm::Variant expected = named;
+#else
+    constexpr cm::Variant expected = cm::variant_for({cm::level_of(named), false});
+#endif
+    EXPECT_STREQ(cm::kernels_in_use(), cm::variant_name(expected));
+}
+#endif
 
 template <typename Elem>
 std::vector<Elem> long_arena()
