@@ -10,7 +10,8 @@
 //     or downward (dest above src within the source), from kLineLeadFrom aligned to dest's
 //     cache lines; in the _erms variants, an upward copy of kRepMovsbFrom bytes or more between
 //     ranges apart is one rep movsb, which the processor runs as whole cache lines;
-//   - longer fills: the upward loop, always aligned to dest's cache lines.
+//   - longer fills: the upward loop, always aligned to dest's cache lines; in the _erms variants
+//     from kRepStosFrom one rep stosq between the first and the last line.
 #ifndef CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
 #define CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
 
@@ -63,13 +64,6 @@ CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
     return true;
 }
 
-#if CHECKED_MEM_HAVE_REP_STRINGS
-CHECKED_MEM_INLINE void rep_movsb(uint8_t *d, const uint8_t *s, size_t n)
-{
-    asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
-}
-#endif
-
 // An upward copy of n > 8C bytes, exact when dest lies below src or the ranges are apart; with
 // Disjoint the ranges are known to be apart. With Erms, from kRepMovsbFrom between ranges apart
 // it is one rep movsb.
@@ -81,7 +75,7 @@ CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
         if (n >= kRepMovsbFrom &&
             (Disjoint ||
              reinterpret_cast<uintptr_t>(op.s) - reinterpret_cast<uintptr_t>(op.d) >= n)) {
-            rep_movsb(op.d, op.s, n);
+            rep_copy_up(op, n);
             return;
         }
     }
@@ -107,8 +101,17 @@ struct VectorLevel {
     {
         const FillOp<sizeof(T)> op{reinterpret_cast<uint8_t *>(d), pattern_of(value)};
         const size_t n = size_t{len} * sizeof(T);
-        if (!by_size_class<C, 2>(op, n))
-            loop_and_tail_up<C, kLine>(op, n, true);
+        if (by_size_class<C, 2>(op, n))
+            return;
+#if CHECKED_MEM_HAVE_REP_STRINGS
+        if constexpr (Erms) {
+            if (n >= kRepStosFrom) {
+                rep_fill<C, kLine>(op, n);
+                return;
+            }
+        }
+#endif
+        loop_and_tail_up<C, kLine>(op, n, true);
     }
 
     // A move: upward unless dest lies above src within the source range.
