@@ -19,6 +19,8 @@
 
 #include <stdint.h>
 
+#include <type_traits>
+
 namespace cm = checked_mem::detail;
 
 namespace {
@@ -30,27 +32,13 @@ CHECKED_MEM_INLINE errno_t finish(const void *d)
     return MEM_OK;
 }
 
-// The kernels of each variant.
+// The kernels of each variant: a vector level's chunk width, and whether it uses the string
+// instructions.
 template <cm::Variant V>
-struct KernelsOf {
-    using type = cm::PortableLevel;
-};
-template <>
-struct KernelsOf<cm::Variant::v3> {
-    using type = cm::VectorLevel<cm::kV3Chunk, false>;
-};
-template <>
-struct KernelsOf<cm::Variant::v3_erms> {
-    using type = cm::VectorLevel<cm::kV3Chunk, true>;
-};
-template <>
-struct KernelsOf<cm::Variant::v4> {
-    using type = cm::VectorLevel<cm::kV4Chunk, false>;
-};
-template <>
-struct KernelsOf<cm::Variant::v4_erms> {
-    using type = cm::VectorLevel<cm::kV4Chunk, true>;
-};
+using KernelsOf = std::conditional_t<
+    cm::level_of(V) == cm::Level::portable, cm::PortableLevel,
+    cm::VectorLevel<cm::level_of(V) == cm::Level::v4 ? cm::kV4Chunk : cm::kV3Chunk,
+                    cm::uses_rep_strings(V)>>;
 
 } // namespace
 
@@ -58,7 +46,7 @@ struct KernelsOf<cm::Variant::v4_erms> {
 #define CHECKED_MEM_DEFINE_ENTRY(entry, kernel, params, args)                                   \
     CHECKED_MEM_TARGET errno_t cm::Entries<CHECKED_MEM_VARIANT>::entry params                   \
     {                                                                                           \
-        KernelsOf<CHECKED_MEM_VARIANT>::type::kernel args;                                      \
+        KernelsOf<CHECKED_MEM_VARIANT>::kernel args;                                      \
         return finish(d);                                                                       \
     }
 

@@ -49,6 +49,11 @@ constexpr Level level_of(Variant v)
                                                        : Level::portable;
 }
 
+constexpr bool uses_rep_strings(Variant v)
+{
+    return v == Variant::v4_erms || v == Variant::v3_erms;
+}
+
 // A variant's name and what it runs, for a report of the choice.
 constexpr const char *variant_name(Variant v)
 {
