@@ -3,7 +3,7 @@
 // Internal: not installed.
 //
 // A variant is a vector level and, for the vector levels, whether long copies and fills use
-// rep movsb / rep stosb: the C library's own selection asks the same two questions (the vector
+// rep movsb / rep stosq: the C library's own selection asks the same two questions (the vector
 // width, and ERMS or FSRM for the string instructions). Without ERMS or FSRM those instructions
 // run far below the vector loops (an AMD Zen 2: copies of 256 KiB to 1 MiB at 0.41 to 0.54 times
 // memcpy with rep movsb, 1.00 to 1.01 with the vector loop from 16 KiB to 8 MiB).
@@ -20,7 +20,7 @@ namespace checked_mem::detail {
 
 enum class Level { portable, v3, v4 };
 
-// Every variant the kernels are built in; an _erms variant uses rep movsb and rep stosb for long
+// Every variant the kernels are built in; an _erms variant uses rep movsb and rep stosq for long
 // runs (see thresholds.h), the others never.
 enum class Variant { portable, v3, v3_erms, v4, v4_erms };
 
@@ -58,10 +58,10 @@ constexpr bool uses_rep_strings(Variant v)
 constexpr const char *variant_name(Variant v)
 {
     switch (v) {
-    case Variant::v4_erms: return "v4_erms: x86-64-v4, 64-byte chunks, rep movsb/stosb long";
-    case Variant::v4: return "v4: x86-64-v4, 64-byte chunks, vector loops only";
-    case Variant::v3_erms: return "v3_erms: x86-64-v3, 32-byte chunks, rep movsb/stosb long";
-    case Variant::v3: return "v3: x86-64-v3, 32-byte chunks, vector loops only";
+    case Variant::v4_erms: return "v4_erms: x86-64-v4 vectors, rep movsb/stosq for long runs";
+    case Variant::v4: return "v4: x86-64-v4 vectors, no string instructions";
+    case Variant::v3_erms: return "v3_erms: x86-64-v3 vectors, rep movsb/stosq for long runs";
+    case Variant::v3: return "v3: x86-64-v3 vectors, no string instructions";
     default: return "portable: kernels for any target";
     }
 }

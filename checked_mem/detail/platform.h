@@ -41,7 +41,7 @@
 #define CHECKED_MEM_USE_DISPATCH 1
 #endif
 
-// Whether the kernels may use the string instructions (rep movsb, rep stosb), the only inline
+// Whether the kernels may use the string instructions (rep movsb, rep stosq), the only inline
 // assembly that touches memory: on x86-64, and never in a sanitized build, whose sanitizer
 // cannot see the bytes they move.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(CHECKED_MEM_SANITIZED)
