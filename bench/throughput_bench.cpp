@@ -40,6 +40,7 @@
 #include "check_then_memmove.h"
 
 #include <checked_mem/checked_mem.h>
+#include <checked_mem/detail/cpu_level.h>
 
 #include <benchmark/benchmark.h>
 
@@ -475,6 +476,10 @@ void add_machine_context()
     benchmark::AddCustomContext("cpu_model", model);
     benchmark::AddCustomContext("cpu_features", present);
     benchmark::AddCustomContext("cpu_features_absent", absent);
+    // The kernel variant that the library's resolvers choose from those features.
+    namespace cm = checked_mem::detail;
+    benchmark::AddCustomContext("checked_mem_kernels",
+                                cm::variant_name(cm::variant_for(cm::cpu_features())));
 #if defined(_SC_LEVEL1_DCACHE_SIZE)
     std::string caches = "L1d ";
     caches += cache_size(sysconf(_SC_LEVEL1_DCACHE_SIZE)) + ", L2 " +

@@ -1,11 +1,12 @@
-// The one place that instantiates kernels: each entry of detail/kernels.h, for each level this
-// build has, and with dispatch the ifunc that picks a level once per process.
+// The one place that instantiates kernels: each entry of detail/kernels.h, for each variant this
+// build has, and with dispatch the ifunc that picks a variant once per process.
 //
-// With dispatch (x86-64 with glibc, see detail/platform.h), every entry is compiled for
-// x86-64-v4 (64-byte chunks), x86-64-v3 (32-byte chunks) and the portable level, each with its
-// own target attribute, and the loader asks the entry's resolver which one this processor runs.
-// Without it, the level is the one the compiler's flags target: a -march=x86-64-v3 or
-// -march=native build gets vector kernels, any other target the portable ones.
+// With dispatch (x86-64 with glibc, see detail/platform.h), every entry is compiled for each
+// variant of detail/cpu_level.h: x86-64-v4 (64-byte chunks) and x86-64-v3 (32-byte chunks), each
+// with and without the string instructions, and the portable level, each with its own target
+// attribute; the loader asks the entry's resolver which one this processor runs. Without it, the
+// variant is the one the compiler's flags target (a -march=x86-64-v3 or -march=native build gets
+// vector kernels, any other target the portable ones) and CHECKED_MEM_REP_STRINGS.
 
 #include "detail/cpu_level.h"
 #include "detail/kernels.h"
@@ -18,44 +19,38 @@
 
 #include <stdint.h>
 
+#include <type_traits>
+
+namespace cm = checked_mem::detail;
+
 namespace {
 
 // The end of every entry: its stores are never elided, and it reports success.
 CHECKED_MEM_INLINE errno_t finish(const void *d)
 {
-    checked_mem::detail::keep_stores(d);
+    cm::keep_stores(d);
     return MEM_OK;
 }
 
+// The kernels of each variant: a vector level's chunk width, and whether it uses the string
+// instructions.
+template <cm::Variant V>
+using KernelsOf = std::conditional_t<
+    cm::level_of(V) == cm::Level::portable, cm::PortableLevel,
+    cm::VectorLevel<cm::level_of(V) == cm::Level::v4 ? cm::kV4Chunk : cm::kV3Chunk,
+                    cm::uses_rep_strings(V)>>;
+
 } // namespace
 
-// The entries: X(entry, the level's kernel, parameters, arguments) for each. Every level has
-// the same kernels (detail/vector_kernels.h, detail/portable_kernels.h).
-#define CHECKED_MEM_KERNEL_ENTRIES(X)                                                           \
-    X(set_bytes_kernel, set_bytes, (uint8_t * d, uint32_t len, uint8_t value), (d, len, value)) \
-    X(set16_kernel, set, (uint16_t * d, uint32_t len, uint16_t value), (d, len, value))         \
-    X(set32_kernel, set, (uint32_t * d, uint32_t len, uint32_t value), (d, len, value))         \
-    X(move_bytes_kernel, move_bytes, (uint8_t * d, const uint8_t *s, uint32_t len), (d, s, len)) \
-    X(move8_kernel, move, (uint8_t * d, const uint8_t *s, uint32_t len), (d, s, len))           \
-    X(move16_kernel, move, (uint16_t * d, const uint16_t *s, uint32_t len), (d, s, len))        \
-    X(move32_kernel, move, (uint32_t * d, const uint32_t *s, uint32_t len), (d, s, len))        \
-    X(copy_bytes_kernel, copy_bytes, (uint8_t * d, const uint8_t *s, uint32_t len), (d, s, len)) \
-    X(copy16_kernel, copy, (uint16_t * d, const uint16_t *s, uint32_t len), (d, s, len))        \
-    X(copy32_kernel, copy, (uint32_t * d, const uint32_t *s, uint32_t len), (d, s, len))
-
-// An entry of the level `Kernels` in scope, compiled with the target attribute CHECKED_MEM_TARGET.
+// An entry of variant V, compiled with the target attribute `target`.
 #define CHECKED_MEM_DEFINE_ENTRY(entry, kernel, params, args)                                   \
-    CHECKED_MEM_TARGET errno_t entry params                                                     \
+    CHECKED_MEM_TARGET errno_t cm::Entries<CHECKED_MEM_VARIANT>::entry params                   \
     {                                                                                           \
-        Kernels::kernel args;                                                                   \
+        KernelsOf<CHECKED_MEM_VARIANT>::kernel args;                                      \
         return finish(d);                                                                       \
     }
 
-namespace cm = checked_mem::detail;
-
 #if CHECKED_MEM_USE_DISPATCH
-
-namespace {
 
 #if defined(__clang__)
 // clang splits 64-byte vectors in two unless told that the function may use 512-bit ones.
@@ -63,70 +58,57 @@ namespace {
 #else
 #define CHECKED_MEM_TARGET __attribute__((target("arch=x86-64-v4")))
 #endif
-namespace v4_kernels {
-using Kernels = cm::VectorLevel<cm::kV4Chunk>;
+#define CHECKED_MEM_VARIANT cm::Variant::v4_erms
 CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DEFINE_ENTRY)
-} // namespace v4_kernels
+#undef CHECKED_MEM_VARIANT
+#define CHECKED_MEM_VARIANT cm::Variant::v4
+CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DEFINE_ENTRY)
+#undef CHECKED_MEM_VARIANT
 #undef CHECKED_MEM_TARGET
 
 #define CHECKED_MEM_TARGET __attribute__((target("arch=x86-64-v3")))
-namespace v3_kernels {
-using Kernels = cm::VectorLevel<cm::kV3Chunk>;
+#define CHECKED_MEM_VARIANT cm::Variant::v3_erms
 CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DEFINE_ENTRY)
-} // namespace v3_kernels
+#undef CHECKED_MEM_VARIANT
+#define CHECKED_MEM_VARIANT cm::Variant::v3
+CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DEFINE_ENTRY)
+#undef CHECKED_MEM_VARIANT
 #undef CHECKED_MEM_TARGET
 
 #define CHECKED_MEM_TARGET
-namespace portable_kernels {
-using Kernels = cm::PortableLevel;
+#define CHECKED_MEM_VARIANT cm::Variant::portable
 CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DEFINE_ENTRY)
-} // namespace portable_kernels
+#undef CHECKED_MEM_VARIANT
 #undef CHECKED_MEM_TARGET
 
-// The kernel of the level this processor runs.
-template <typename F>
-CHECKED_MEM_INLINE F pick(F v4, F v3, F portable)
-{
-    switch (cm::cpu_level()) {
-    case cm::Level::v4: return v4;
-    case cm::Level::v3: return v3;
-    default: return portable;
-    }
-}
-
-} // namespace
-
-// Resolvers run before the sanitizers' runtime is set up, so they are not instrumented.
-#if defined(__clang__)
-#define CHECKED_MEM_RESOLVER                                                                    \
-    __attribute__((visibility("hidden"), no_sanitize("address", "undefined", "coverage")))
-#else
-#define CHECKED_MEM_RESOLVER                                                                    \
-    __attribute__((visibility("hidden"), no_sanitize("address", "undefined")))
-#endif
-
 #define CHECKED_MEM_DEFINE_IFUNC(entry, kernel, params, args)                                   \
-    extern "C" CHECKED_MEM_RESOLVER decltype(&portable_kernels::entry)                          \
+    extern "C" CHECKED_MEM_RESOLVER decltype(&cm::Entries<cm::Variant::portable>::entry)        \
         checked_mem_resolve_##entry()                                                           \
     {                                                                                           \
-        return pick(v4_kernels::entry, v3_kernels::entry, portable_kernels::entry);             \
+        using V = cm::Variant;                                                                  \
+        return cm::pick(cm::Entries<V::v4_erms>::entry, cm::Entries<V::v4>::entry,              \
+                        cm::Entries<V::v3_erms>::entry, cm::Entries<V::v3>::entry,              \
+                        cm::Entries<V::portable>::entry);                                       \
     }                                                                                           \
     errno_t cm::entry params __attribute__((ifunc("checked_mem_resolve_" #entry)));
 CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DEFINE_IFUNC)
 
-#else // one level, chosen by the compiler's flags
+const char *cm::kernels_in_use()
+{
+    return variant_name(variant_for(cpu_features()));
+}
 
-namespace checked_mem::detail {
-#if defined(__x86_64__) && defined(__AVX512BW__) && defined(__AVX512VL__)
-using Kernels = VectorLevel<kV4Chunk>;
-#elif defined(__x86_64__) && defined(__AVX2__)
-using Kernels = VectorLevel<kV3Chunk>;
-#else
-using Kernels = PortableLevel;
-#endif
+#else // one variant, chosen by the compiler's flags
+
 #define CHECKED_MEM_TARGET
+#define CHECKED_MEM_VARIANT cm::kBuiltVariant
 CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DEFINE_ENTRY)
+#undef CHECKED_MEM_VARIANT
 #undef CHECKED_MEM_TARGET
-} // namespace checked_mem::detail
+
+const char *cm::kernels_in_use()
+{
+    return variant_name(kBuiltVariant);
+}
 
 #endif

@@ -4,10 +4,12 @@
 
 namespace cm = checked_mem::detail;
 
-extern "C" errno_t memmove32_s(uint32_t *dest, rsize_t dmax, const uint32_t *src, rsize_t smax)
+CHECKED_MEM_CHECKED_FUNCTION(memmove32_s,
+                             (uint32_t *dest, rsize_t dmax, const uint32_t *src, rsize_t smax),
+                             (dest, dmax, src, smax))
 {
     static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("memmove32_s");
-    return cm::checked_copy<uint32_t, MAX_MEM_ELEMS32, cm::set32_kernel, cm::move32_kernel,
+    return cm::checked_copy<uint32_t, MAX_MEM_ELEMS32, K::set32_kernel, K::move32_kernel,
                             cm::Overlap::allowed>(
         dest, dmax, src, smax, messages);
 }

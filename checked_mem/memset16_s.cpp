@@ -5,9 +5,10 @@
 
 namespace cm = checked_mem::detail;
 
-extern "C" errno_t memset16_s(uint16_t *dest, rsize_t dmax, uint16_t value, rsize_t n)
+CHECKED_MEM_CHECKED_FUNCTION(memset16_s, (uint16_t *dest, rsize_t dmax, uint16_t value, rsize_t n),
+                             (dest, dmax, value, n))
 {
     static constexpr auto messages = CHECKED_MEM_FILL_MESSAGES("memset16_s");
-    return cm::checked_fill<uint16_t, MAX_MEM_ELEMS16, cm::set16_kernel>(
+    return cm::checked_fill<uint16_t, MAX_MEM_ELEMS16, K::set16_kernel>(
         dest, dmax, value, n, messages);
 }

@@ -5,9 +5,10 @@
 
 namespace cm = checked_mem::detail;
 
-extern "C" errno_t memset_s(void *dest, rsize_t dmax, int value, rsize_t n)
+CHECKED_MEM_CHECKED_FUNCTION(memset_s, (void *dest, rsize_t dmax, int value, rsize_t n),
+                             (dest, dmax, value, n))
 {
     static constexpr auto messages = CHECKED_MEM_FILL_MESSAGES("memset_s");
-    return cm::checked_fill<uint8_t, MAX_MEM_BYTES, cm::set_bytes_kernel>(static_cast<uint8_t *>(
+    return cm::checked_fill<uint8_t, MAX_MEM_BYTES, K::set_bytes_kernel>(static_cast<uint8_t *>(
         dest), dmax, static_cast<uint8_t>(value), n, messages);
 }

@@ -4,11 +4,13 @@
 
 namespace cm = checked_mem::detail;
 
-extern "C" errno_t wmemcpy_s(wchar_t *dest, rsize_t dmax, const wchar_t *src, rsize_t smax)
+CHECKED_MEM_CHECKED_FUNCTION(wmemcpy_s,
+                             (wchar_t *dest, rsize_t dmax, const wchar_t *src, rsize_t smax),
+                             (dest, dmax, src, smax))
 {
     static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("wmemcpy_s");
-    using W = cm::WideChar;
-    return cm::checked_copy<W::Elem, W::limit, W::fill, W::copy, cm::Overlap::refused>(
-        reinterpret_cast<W::Elem *>(dest), dmax, reinterpret_cast<const W::Elem *>(src), smax,
-        messages);
+    using W = cm::WideCharOf<K>;
+    return cm::checked_copy<cm::WideElem, W::limit, W::fill, W::copy, cm::Overlap::refused>(
+        reinterpret_cast<cm::WideElem *>(dest), dmax,
+        reinterpret_cast<const cm::WideElem *>(src), smax, messages);
 }

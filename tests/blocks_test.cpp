@@ -192,6 +192,52 @@ TEST(Blocks, LoopsCoverEveryLengthAboveFourChunks)
     loop_contract<64>();
 }
 
+#if CHECKED_MEM_HAVE_REP_STRINGS
+// rep_copy_up covers any length upward, exact where dest lies below src or the ranges are apart.
+TEST(Blocks, RepCopyUpCoversAnyLengthUpward)
+{
+    for (size_t n : {size_t{0}, size_t{1}, size_t{7}, size_t{64}, size_t{65}, size_t{1000},
+                     size_t{3000}})
+        for (size_t off : {size_t{0}, size_t{1}, kLine - 1})
+            for (long k : distances(n)) {
+                if (k <= 0 && k > -static_cast<long>(n))
+                    continue;
+                expect_copy([](const cm::CopyOp &op, size_t len) { cm::rep_copy_up(op, len); }, 0,
+                            n, off, k, "rep_copy_up");
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+}
+
+// rep_fill<N, Line> covers every length from 2 * Line, at every offset of dest within a line
+// (for elements too, which need not be aligned), for each element width: the string
+// instruction's words start at a multiple of W from dest.
+template <size_t N>
+void rep_fill_contract()
+{
+    const std::string what = "rep_fill<" + std::to_string(N) + ">";
+    auto verb = [](const auto &op, size_t len) { cm::rep_fill<N, kLine>(op, len); };
+    for (size_t n = 2 * kLine; n <= 4 * kLine + 16; ++n)
+        for (size_t off = 0; off < kLine; ++off) {
+            if (n % 4 == 0)
+                expect_fill<4>(verb, n, off, what);
+            if (n % 2 == 0)
+                expect_fill<2>(verb, n, off, what);
+            expect_fill<1>(verb, n, off, what);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    for (size_t off : {size_t{0}, size_t{4}, size_t{62}})
+        expect_fill<2>(verb, 5000, off, what);
+}
+
+TEST(Blocks, RepFillCoversEveryLengthFromTwoLines)
+{
+    rep_fill_contract<32>();
+    rep_fill_contract<64>();
+}
+#endif
+
 // The line lead reaches the first line boundary strictly above dest, rounded down to the
 // element width; the trail the last one at or below dest's end.
 TEST(Blocks, LineLeadAndTrailFindTheBoundaries)

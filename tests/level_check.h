@@ -1,5 +1,7 @@
-// A test program built against one kernel level (CHECKED_MEM_TEST_LEVEL: portable, v3 or v4)
-// skips itself where this processor cannot run that level, by the resolvers' own answer.
+// A test program built against one kernel variant (CHECKED_MEM_TEST_VARIANT: a name of
+// checked_mem::detail::Variant) skips itself where this processor cannot run that variant's
+// level, by the resolvers' own answer. The string instructions of the _erms variants run on
+// every x86-64 processor (only their speed differs), so those variants are tested everywhere.
 #ifndef CHECKED_MEM_TESTS_LEVEL_CHECK_H
 #define CHECKED_MEM_TESTS_LEVEL_CHECK_H
 
@@ -7,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#ifdef CHECKED_MEM_TEST_LEVEL
+#ifdef CHECKED_MEM_TEST_VARIANT
 namespace {
 class LevelCheck : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        using checked_mem::detail::Level;
-        if (checked_mem::detail::cpu_level() < Level::CHECKED_MEM_TEST_LEVEL)
+        namespace cm = checked_mem::detail;
+        if (cm::cpu_level() < cm::level_of(cm::Variant::CHECKED_MEM_TEST_VARIANT))
             GTEST_SKIP() << "this CPU cannot run the kernel level of this build";
     }
 };

@@ -4,6 +4,7 @@
 #include "level_check.h"
 #include "widths.h"
 
+#include <checked_mem/detail/kernels.h>
 #include <checked_mem/detail/thresholds.h>
 
 #include <stdint.h>
@@ -127,16 +128,29 @@ TYPED_TEST(FillPrimitive, EqualsPlainFillInTheValuesByteOrder)
 // width: the boundaries come from the kernels' own thresholds. Beside them, lengths that run the
 // main loops several times with every residue of their remainders nearby. All at overlap
 // distances from one element up, in both directions, and with the ranges apart.
-template <typename Elem>
-std::vector<size_t> long_lens()
+template <typename Elem, size_t N>
+void add_boundary_lens(std::vector<size_t> &lens, const size_t (&boundaries)[N])
 {
-    std::vector<size_t> lens = {1021, 1024, 1027, 1100, 2200, 4099, 5000};
-    for (size_t bytes : checked_mem::detail::kPathBoundaries) {
+    for (size_t bytes : boundaries) {
         const size_t at = bytes / sizeof(Elem);
         for (size_t len : {at - 1, at, at + 1})
             if (at != 0 && std::find(lens.begin(), lens.end(), len) == lens.end())
                 lens.push_back(len);
     }
+}
+template <typename Elem>
+std::vector<size_t> long_lens()
+{
+    std::vector<size_t> lens = {1021, 1024, 1027, 1100, 2200, 4099, 5000};
+    add_boundary_lens<Elem>(lens, checked_mem::detail::kPathBoundaries);
+    return lens;
+}
+// A fill's lengths also reach the boundaries of the fills alone.
+template <typename Elem>
+std::vector<size_t> long_fill_lens()
+{
+    std::vector<size_t> lens = long_lens<Elem>();
+    add_boundary_lens<Elem>(lens, checked_mem::detail::kLongFillBoundaries);
     return lens;
 }
 constexpr size_t kLongest =
@@ -149,6 +163,22 @@ constexpr long kDistances[] = {-kApart, -129, -64, -33, -32, -31, -5, -4, -1, 1,
 // dest at these element offsets past a 64-byte boundary: a cache line's start to its end.
 constexpr size_t kLineOffsets[] = {0, 1, 3, 8, 15};
 constexpr size_t kLongBase = kApart, kLongCells = 3 * kApart;
+
+#ifdef CHECKED_MEM_TEST_VARIANT
+// A build of one variant runs that variant's kernels, so that its tests test them: the string
+// instructions too where the build may use them.
+TEST(Variant, TheBuildRunsItsVariant)
+{
+    namespace cm = checked_mem::detail;
+    constexpr cm::Variant named = cm::Variant::CHECKED_MEM_TEST_VARIANT;
+#if defined(CHECKED_MEM_HAVE_REP_STRINGS)
+    constexpr cm::Variant expected = named;
+#else
+    constexpr cm::Variant expected = cm::variant_for({cm::level_of(named), false});
+#endif
+    EXPECT_STREQ(cm::kernels_in_use(), cm::variant_name(expected));
+}
+#endif
 
 template <typename Elem>
 std::vector<Elem> long_arena()
@@ -186,9 +216,11 @@ TYPED_TEST(FillPrimitive, LongRunsEqualPlainFill)
 {
     using Elem = typename TypeParam::Elem;
     const Elem value = static_cast<Elem>(0xA5C3E1F7u);
-    for (size_t len : long_lens<Elem>())
+    const std::vector<size_t> lens = long_fill_lens<Elem>();
+    const size_t cells = *std::max_element(lens.begin(), lens.end()) + 2 * kLongBase;
+    for (size_t len : lens)
         for (size_t off : kLineOffsets) {
-            std::vector<Elem> actual(kLongCells, Elem{1}), expected = actual;
+            std::vector<Elem> actual(cells, Elem{1}), expected = actual;
             const size_t d = line_start(actual, kLongBase) + off;
             std::fill_n(expected.begin() + d, len, value);
             TypeParam::set(actual.data() + d, static_cast<uint32_t>(len), value);

@@ -236,6 +236,37 @@ CHECKED_MEM_INLINE void loop_and_tail_down(const Op &op, size_t n, bool align)
     store_chunks<N>(op, 0, head);
 }
 
+#if CHECKED_MEM_HAVE_REP_STRINGS
+// The string instructions, the only inline assembly (none in a sanitized build, see
+// platform.h). Each covers the whole range in one step.
+
+// A copy of any n as one rep movsb, upward in byte steps: exact where dest lies below src or the
+// ranges are apart.
+CHECKED_MEM_INLINE void rep_copy_up(const CopyOp &op, size_t n)
+{
+    uint8_t *d = op.d;
+    const uint8_t *s = op.s;
+    asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
+}
+
+// A fill of any n >= 2 * Line: the first and the last Line bytes as chunks of N, and between
+// them one rep stosq of the pattern's 8-byte words from the destination's first Line boundary
+// (line_lead, a multiple of W from dest, so each element receives its own value), which stops
+// fewer than 8 bytes short of the end.
+template <size_t N, size_t Line, size_t W>
+CHECKED_MEM_INLINE void rep_fill(const FillOp<W> &op, size_t n)
+{
+    static_assert(Line % N == 0, "the line is whole chunks");
+    const chunk<N> ends[Line / N] = {};
+    store_chunks<N>(op, 0, ends);
+    const size_t lead = line_lead<Line>(op);
+    uint8_t *d = op.d + lead;
+    size_t words = (n - lead) / 8;
+    asm volatile("rep stosq" : "+D"(d), "+c"(words) : "a"(op.p * uint64_t{0x100000001}) : "memory");
+    store_chunks<N>(op, n - Line, ends);
+}
+#endif
+
 } // namespace checked_mem::detail
 
 #endif // CHECKED_MEM_DETAIL_BLOCKS_H

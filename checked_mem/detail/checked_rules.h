@@ -131,29 +131,31 @@ inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
     return checked_copy_in_order<T, Limit, Fill, Transfer, Rule>(dest, dmax, src, smax, msg);
 }
 
-// The element type, limit and kernels of a checked function over wchar_t: those of the element
-// functions of wchar_t's width, so that wmemcpy_s (wmemmove_s) is memcpy16_s or memcpy32_s
-// (memmove16_s, memmove32_s) in everything but its messages.
-template <size_t Bytes>
+// The element type, limit and kernels (of the variant whose entries are K) of a checked function
+// over wchar_t: those of the element functions of wchar_t's width, so that wmemcpy_s
+// (wmemmove_s) is memcpy16_s or memcpy32_s (memmove16_s, memmove32_s) in everything but its
+// messages.
+template <typename K, size_t Bytes = sizeof(wchar_t)>
 struct WideCharOf;
-template <>
-struct WideCharOf<2> {
+template <typename K>
+struct WideCharOf<K, 2> {
     using Elem = uint16_t;
     static constexpr rsize_t limit = MAX_MEM_ELEMS16;
-    static constexpr auto fill = set16_kernel;
-    static constexpr auto copy = copy16_kernel;
-    static constexpr auto move = move16_kernel;
+    static constexpr auto fill = K::set16_kernel;
+    static constexpr auto copy = K::copy16_kernel;
+    static constexpr auto move = K::move16_kernel;
 };
-template <>
-struct WideCharOf<4> {
+template <typename K>
+struct WideCharOf<K, 4> {
     using Elem = uint32_t;
     static constexpr rsize_t limit = MAX_MEM_ELEMS32;
-    static constexpr auto fill = set32_kernel;
-    static constexpr auto copy = copy32_kernel;
-    static constexpr auto move = move32_kernel;
+    static constexpr auto fill = K::set32_kernel;
+    static constexpr auto copy = K::copy32_kernel;
+    static constexpr auto move = K::move32_kernel;
 };
-using WideChar = WideCharOf<sizeof(wchar_t)>;
-static_assert(alignof(wchar_t) == alignof(WideChar::Elem),
+// The element type alone, the same for every variant.
+using WideElem = WideCharOf<Entries<Variant::portable>>::Elem;
+static_assert(alignof(wchar_t) == alignof(WideElem),
               "wchar_t must be aligned as the elements of its width");
 
 // Sets n elements of dest, a buffer of dmax elements, to value, after checking the rules in
@@ -188,5 +190,39 @@ inline errno_t checked_fill(T *dest, rsize_t dmax, T value, rsize_t n, const Fil
 }
 
 } // namespace checked_mem::detail
+
+// Defines the checked function `name` (C linkage, parameters `params`, which `args` passes on)
+// whose body follows the macro: a function template in which K names the entries of one kernel
+// variant (detail/kernels.h). With dispatch `name` is an ifunc: the loader picks, once per
+// process, the body's instance for the variant this processor runs, which is the combined test
+// and a direct jump into that variant's kernel, so that a call passes one indirect jump (the
+// caller's PLT entry), not a second one into the kernel. Without dispatch `name` is the instance
+// of the one variant built.
+#define CHECKED_MEM_CHECKED_FUNCTION(name, params, args)                                        \
+    template <::checked_mem::detail::Variant V,                                                 \
+              typename K = ::checked_mem::detail::Entries<V>>                                   \
+    static errno_t name##_of params;                                                            \
+    CHECKED_MEM_ENTRY_POINT(name, params, args)                                                 \
+    template <::checked_mem::detail::Variant V, typename K>                                     \
+    static errno_t name##_of params
+
+#if CHECKED_MEM_USE_DISPATCH
+#define CHECKED_MEM_ENTRY_POINT(name, params, args)                                             \
+    extern "C" CHECKED_MEM_RESOLVER decltype(&name##_of<::checked_mem::detail::Variant::portable>) \
+        checked_mem_resolve_##name()                                                            \
+    {                                                                                           \
+        using V = ::checked_mem::detail::Variant;                                               \
+        return ::checked_mem::detail::pick(&name##_of<V::v4_erms>, &name##_of<V::v4>,           \
+                                           &name##_of<V::v3_erms>, &name##_of<V::v3>,           \
+                                           &name##_of<V::portable>);                            \
+    }                                                                                           \
+    extern "C" errno_t name params __attribute__((ifunc("checked_mem_resolve_" #name)));
+#else
+#define CHECKED_MEM_ENTRY_POINT(name, params, args)                                             \
+    extern "C" errno_t name params                                                              \
+    {                                                                                           \
+        return name##_of<::checked_mem::detail::kBuiltVariant> args;                            \
+    }
+#endif
 
 #endif // CHECKED_MEM_DETAIL_CHECKED_RULES_H

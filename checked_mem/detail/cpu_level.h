@@ -1,14 +1,70 @@
-// The x86-64 level whose kernels this processor runs: the one question the resolvers ask, and
-// the one answer the tests use to skip a level's build that this processor cannot run.
+// The kernels' variants and which one this processor runs: the one question the resolvers ask,
+// and the one answer the tests use to skip a variant's build that this processor cannot run.
 // Internal: not installed.
+//
+// A variant is a vector level and, for the vector levels, whether long copies and fills use
+// rep movsb / rep stosq: the C library's own selection asks the same two questions (the vector
+// width, and ERMS or FSRM for the string instructions). Without ERMS or FSRM those instructions
+// run far below the vector loops (an AMD Zen 2: copies of 256 KiB to 1 MiB at 0.41 to 0.54 times
+// memcpy with rep movsb, 1.00 to 1.01 with the vector loop from 16 KiB to 8 MiB).
 #ifndef CHECKED_MEM_DETAIL_CPU_LEVEL_H
 #define CHECKED_MEM_DETAIL_CPU_LEVEL_H
 
 #include "platform.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
+
 namespace checked_mem::detail {
 
 enum class Level { portable, v3, v4 };
+
+// Every variant the kernels are built in; an _erms variant uses rep movsb and rep stosq for long
+// runs (see thresholds.h), the others never.
+enum class Variant { portable, v3, v3_erms, v4, v4_erms };
+
+// What decides the variant: the vector level the processor runs, and whether it runs the string
+// instructions fast.
+struct CpuFeatures {
+    Level level;
+    bool erms; // ERMS (enhanced rep movsb / stosb) or FSRM (fast short rep movsb)
+};
+
+// The variant for a processor with these features: the string instructions only where they are
+// fast, and never at the portable level (the CPUs without AVX2 were never measured with them).
+constexpr Variant variant_for(CpuFeatures f)
+{
+    switch (f.level) {
+    case Level::v4: return f.erms ? Variant::v4_erms : Variant::v4;
+    case Level::v3: return f.erms ? Variant::v3_erms : Variant::v3;
+    default: return Variant::portable;
+    }
+}
+
+constexpr Level level_of(Variant v)
+{
+    return v == Variant::v4 || v == Variant::v4_erms   ? Level::v4
+           : v == Variant::v3 || v == Variant::v3_erms ? Level::v3
+                                                       : Level::portable;
+}
+
+constexpr bool uses_rep_strings(Variant v)
+{
+    return v == Variant::v4_erms || v == Variant::v3_erms;
+}
+
+// A variant's name and what it runs, for a report of the choice.
+constexpr const char *variant_name(Variant v)
+{
+    switch (v) {
+    case Variant::v4_erms: return "v4_erms: x86-64-v4 vectors, rep movsb/stosq for long runs";
+    case Variant::v4: return "v4: x86-64-v4 vectors, no string instructions";
+    case Variant::v3_erms: return "v3_erms: x86-64-v3 vectors, rep movsb/stosq for long runs";
+    case Variant::v3: return "v3: x86-64-v3 vectors, no string instructions";
+    default: return "portable: kernels for any target";
+    }
+}
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The features of each level that its kernels' code may use, as the compiler's own
@@ -30,9 +86,40 @@ CHECKED_MEM_INLINE Level cpu_level()
 #endif
     return v4 ? Level::v4 : v3 ? Level::v3 : Level::portable;
 }
+
+// ERMS (cpuid leaf 7, ebx bit 9) or FSRM (edx bit 4), which only cpuid reports. A build that
+// runs no string instructions (a sanitized one, see platform.h) asks nothing and answers no.
+CHECKED_MEM_INLINE bool cpu_erms()
+{
+#if !defined(CHECKED_MEM_HAVE_REP_STRINGS)
+    return false;
+#else
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+        return false;
+    return ((b >> 9) & 1) != 0 || ((d >> 4) & 1) != 0;
+#endif
+}
 #else
 CHECKED_MEM_INLINE Level cpu_level() { return Level::portable; }
+CHECKED_MEM_INLINE bool cpu_erms() { return false; }
 #endif
+
+CHECKED_MEM_INLINE CpuFeatures cpu_features() { return {cpu_level(), cpu_erms()}; }
+
+// The function of the variant that this processor runs, from one of each variant: what every
+// resolver returns.
+template <typename F>
+CHECKED_MEM_INLINE F pick(F v4_erms, F v4, F v3_erms, F v3, F portable)
+{
+    switch (variant_for(cpu_features())) {
+    case Variant::v4_erms: return v4_erms;
+    case Variant::v4: return v4;
+    case Variant::v3_erms: return v3_erms;
+    case Variant::v3: return v3;
+    default: return portable;
+    }
+}
 
 } // namespace checked_mem::detail
 

@@ -1,11 +1,14 @@
 // The kernels' entries, behind the primitives and the checked functions; defined in
-// kernels.cpp, once per level. Internal: not installed.
+// kernels.cpp, once per variant (detail/cpu_level.h). Internal: not installed.
 //
 // Each entry is one symbol, hidden in a shared build, so that the exported primitives and the
 // checked functions reach their kernel with a direct call (or jump): never through the PLT
 // entry of another exported function. Lengths count elements of the entry's width.
 #ifndef CHECKED_MEM_DETAIL_KERNELS_H
 #define CHECKED_MEM_DETAIL_KERNELS_H
+
+#include "cpu_level.h"
+#include "platform.h"
 
 #include <checked_mem/checked_mem.h>
 
@@ -16,6 +19,28 @@
 #else
 #define CHECKED_MEM_INTERNAL
 #endif
+
+// The entries: X(entry, the variant's kernel, parameters, arguments) for each. Every kernel
+// returns MEM_OK, so that a checked function's success path is a tail call, and ends in
+// keep_stores on its destination.
+// - Fills: write value into len elements from d.
+// - Moves: equal to a copy through a temporary buffer, also when the ranges overlap.
+//   move_bytes_kernel is mem_prim_move's (at the portable level words where the addresses
+//   allow), move8_kernel mem_prim_move8's (there byte steps); on the vector levels both are the
+//   same code.
+// - Copies for ranges that do not overlap, always upward, with no direction choice; the byte
+//   copy steps as move_bytes_kernel does.
+#define CHECKED_MEM_KERNEL_ENTRIES(X)                                                           \
+    X(set_bytes_kernel, set_bytes, (uint8_t * d, uint32_t len, uint8_t value), (d, len, value)) \
+    X(set16_kernel, set, (uint16_t * d, uint32_t len, uint16_t value), (d, len, value))         \
+    X(set32_kernel, set, (uint32_t * d, uint32_t len, uint32_t value), (d, len, value))         \
+    X(move_bytes_kernel, move_bytes, (uint8_t * d, const uint8_t *s, uint32_t len), (d, s, len)) \
+    X(move8_kernel, move, (uint8_t * d, const uint8_t *s, uint32_t len), (d, s, len))           \
+    X(move16_kernel, move, (uint16_t * d, const uint16_t *s, uint32_t len), (d, s, len))        \
+    X(move32_kernel, move, (uint32_t * d, const uint32_t *s, uint32_t len), (d, s, len))        \
+    X(copy_bytes_kernel, copy_bytes, (uint8_t * d, const uint8_t *s, uint32_t len), (d, s, len)) \
+    X(copy16_kernel, copy, (uint16_t * d, const uint16_t *s, uint32_t len), (d, s, len))        \
+    X(copy32_kernel, copy, (uint32_t * d, const uint32_t *s, uint32_t len), (d, s, len))
 
 namespace checked_mem::detail {
 
@@ -28,27 +53,74 @@ inline void keep_stores(const void *p)
     __asm__ __volatile__("" : : "r"(p) : "memory");
 }
 
-// Every kernel returns MEM_OK, so that a checked function's success path is a tail call, and
-// ends in keep_stores on its destination.
+// The entries of each variant: a function built for one variant (a checked function's version)
+// reaches them with a direct jump.
+template <Variant V>
+struct Entries;
+#define CHECKED_MEM_DECLARE_ENTRY(entry, kernel, params, args)                                  \
+    CHECKED_MEM_INTERNAL static errno_t entry params;
+#define CHECKED_MEM_DECLARE_ENTRIES(variant)                                                    \
+    template <>                                                                                 \
+    struct Entries<Variant::variant> {                                                          \
+        CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DECLARE_ENTRY)                                   \
+    };
+CHECKED_MEM_DECLARE_ENTRIES(portable)
+CHECKED_MEM_DECLARE_ENTRIES(v3)
+CHECKED_MEM_DECLARE_ENTRIES(v3_erms)
+CHECKED_MEM_DECLARE_ENTRIES(v4)
+CHECKED_MEM_DECLARE_ENTRIES(v4_erms)
+#undef CHECKED_MEM_DECLARE_ENTRIES
+#undef CHECKED_MEM_DECLARE_ENTRY
 
-// Fills: write value into len elements from d.
-CHECKED_MEM_INTERNAL errno_t set_bytes_kernel(uint8_t *d, uint32_t len, uint8_t value);
-CHECKED_MEM_INTERNAL errno_t set16_kernel(uint16_t *d, uint32_t len, uint16_t value);
-CHECKED_MEM_INTERNAL errno_t set32_kernel(uint32_t *d, uint32_t len, uint32_t value);
+#if CHECKED_MEM_USE_DISPATCH
 
-// Moves: equal to a copy through a temporary buffer, also when the ranges overlap.
-// move_bytes_kernel is mem_prim_move's (at the portable level words where the addresses allow),
-// move8_kernel mem_prim_move8's (there byte steps); on the vector levels both are the same code.
-CHECKED_MEM_INTERNAL errno_t move_bytes_kernel(uint8_t *d, const uint8_t *s, uint32_t len);
-CHECKED_MEM_INTERNAL errno_t move8_kernel(uint8_t *d, const uint8_t *s, uint32_t len);
-CHECKED_MEM_INTERNAL errno_t move16_kernel(uint16_t *d, const uint16_t *s, uint32_t len);
-CHECKED_MEM_INTERNAL errno_t move32_kernel(uint32_t *d, const uint32_t *s, uint32_t len);
+// The entries of the variant this processor runs: each an ifunc over the variants' entries.
+#define CHECKED_MEM_DECLARE_ENTRY(entry, kernel, params, args) CHECKED_MEM_INTERNAL errno_t entry params;
+CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DECLARE_ENTRY)
+#undef CHECKED_MEM_DECLARE_ENTRY
 
-// Copies for ranges that do not overlap, always upward, with no direction choice; the byte
-// copy steps as move_bytes_kernel does.
-CHECKED_MEM_INTERNAL errno_t copy_bytes_kernel(uint8_t *d, const uint8_t *s, uint32_t len);
-CHECKED_MEM_INTERNAL errno_t copy16_kernel(uint16_t *d, const uint16_t *s, uint32_t len);
-CHECKED_MEM_INTERNAL errno_t copy32_kernel(uint32_t *d, const uint32_t *s, uint32_t len);
+// What a resolver is: hidden, and not instrumented, since the loader runs it before the
+// sanitizers' runtime is set up.
+#if defined(__clang__)
+#define CHECKED_MEM_RESOLVER                                                                    \
+    __attribute__((visibility("hidden"), no_sanitize("address", "undefined", "coverage")))
+#else
+#define CHECKED_MEM_RESOLVER                                                                    \
+    __attribute__((visibility("hidden"), no_sanitize("address", "undefined")))
+#endif
+
+#else // one variant, chosen by the compiler's flags
+
+// The string instructions in a build without dispatch: used unless CHECKED_MEM_REP_STRINGS=0,
+// as the processor's features are not known when it is compiled; never in a sanitized build.
+#if !defined(CHECKED_MEM_REP_STRINGS)
+#define CHECKED_MEM_REP_STRINGS 1
+#endif
+#if CHECKED_MEM_REP_STRINGS && defined(CHECKED_MEM_HAVE_REP_STRINGS)
+#define CHECKED_MEM_BUILT_ERMS true
+#else
+#define CHECKED_MEM_BUILT_ERMS false
+#endif
+
+#if defined(__x86_64__) && defined(__AVX512BW__) && defined(__AVX512VL__)
+inline constexpr Variant kBuiltVariant = variant_for({Level::v4, CHECKED_MEM_BUILT_ERMS});
+#elif defined(__x86_64__) && defined(__AVX2__)
+inline constexpr Variant kBuiltVariant = variant_for({Level::v3, CHECKED_MEM_BUILT_ERMS});
+#else
+inline constexpr Variant kBuiltVariant = Variant::portable;
+#endif
+
+// The entries are the one variant's.
+#define CHECKED_MEM_FORWARD_ENTRY(entry, kernel, params, args)                                  \
+    inline errno_t entry params { return Entries<kBuiltVariant>::entry args; }
+CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_FORWARD_ENTRY)
+#undef CHECKED_MEM_FORWARD_ENTRY
+
+#endif
+
+// The variant whose kernels the entries above run, by variant_name: with dispatch the one the
+// resolvers chose, else the one built.
+CHECKED_MEM_INTERNAL const char *kernels_in_use();
 
 } // namespace checked_mem::detail
 

@@ -3,7 +3,7 @@
 //
 // CHECKED_MEM_SANITIZED: built with a sanitizer that watches memory accesses (address,
 // hwaddress, memory, thread). Such a build uses no inline assembly, so that every byte the
-// library reads or writes is seen by the sanitizer.
+// library reads or writes is seen by the sanitizer (CHECKED_MEM_HAVE_REP_STRINGS is off).
 //
 // CHECKED_MEM_USE_DISPATCH: each kernel is compiled once per x86-64 level and the loader picks
 // one per process through an ifunc. It needs x86-64, GNU C and glibc's ifunc support, and a
@@ -39,6 +39,13 @@
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__GLIBC__) &&                          \
     !defined(CHECKED_MEM_NO_DISPATCH) && !defined(CHECKED_MEM_RESOLVERS_UNSAFE)
 #define CHECKED_MEM_USE_DISPATCH 1
+#endif
+
+// Whether the kernels may use the string instructions (rep movsb, rep stosq), the only inline
+// assembly that touches memory: on x86-64, and never in a sanitized build, whose sanitizer
+// cannot see the bytes they move.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(CHECKED_MEM_SANITIZED)
+#define CHECKED_MEM_HAVE_REP_STRINGS 1
 #endif
 
 // What the kernels' helpers are: always inlined into the entry of their level, whose target

@@ -22,10 +22,19 @@
 #define CHECKED_MEM_LINE_LEAD_FROM 2048
 #endif
 
-// From this length an upward copy between ranges apart is one rep movsb: the chunk loop leads
-// it up to 24 KiB (1.1-1.5 against 1.0 times memcpy) and trails it from 28 KiB.
+// From this length an upward copy between ranges apart is one rep movsb, in the _erms variants
+// (see cpu_level.h): the chunk loop leads it up to 24 KiB (1.1-1.5 against 1.0 times memcpy) and
+// trails it from 28 KiB.
 #ifndef CHECKED_MEM_REP_MOVSB_FROM
 #define CHECKED_MEM_REP_MOVSB_FROM 28672
+#endif
+
+// From this length a fill of the _erms variants is one rep stosq over whole lines: the vector
+// loop leads up to 832 KiB (about 200 against 135 GB/s at 512 KiB, 140 against 136 at 832 KiB)
+// and trails from 896 KiB (115 against 134), once the fill outgrows the 1 MiB level-2 cache and
+// each line it stores must first be read (8 MiB: 82 against 104, memset 106).
+#ifndef CHECKED_MEM_REP_STOS_FROM
+#define CHECKED_MEM_REP_STOS_FROM 917504
 #endif
 
 // The vector levels' chunks: one register of x86-64-v3 (AVX2) and of x86-64-v4 (AVX-512).
@@ -37,6 +46,7 @@ namespace checked_mem::detail {
 inline constexpr size_t kLine = CHECKED_MEM_LINE;
 inline constexpr size_t kLineLeadFrom = CHECKED_MEM_LINE_LEAD_FROM;
 inline constexpr size_t kRepMovsbFrom = CHECKED_MEM_REP_MOVSB_FROM;
+inline constexpr size_t kRepStosFrom = CHECKED_MEM_REP_STOS_FROM;
 inline constexpr size_t kV3Chunk = CHECKED_MEM_V3_CHUNK;
 inline constexpr size_t kV4Chunk = CHECKED_MEM_V4_CHUNK;
 
@@ -46,12 +56,16 @@ inline constexpr size_t kV4Chunk = CHECKED_MEM_V4_CHUNK;
 // Longer fills run the aligned loop, longer copies the loop that kLineLeadFrom chooses.
 
 // Every length in bytes at which some level's path changes: the last length of each size class
-// of both vector levels, the line lead's start and rep movsb's. A boundary case is a length of
-// one of these, and the lengths one element below and above it.
+// of both vector levels, the line lead's start and rep movsb's (and for the fills those of
+// kLongFillBoundaries). A boundary case is a length of one of these, and the lengths one element
+// below and above it.
 inline constexpr size_t kPathBoundaries[] = {
     1,           2,           4,           8,           16,           32,
     2 * kV3Chunk, 4 * kV3Chunk, 8 * kV3Chunk, 2 * kV4Chunk, 4 * kV4Chunk, 8 * kV4Chunk,
     kLineLeadFrom, kRepMovsbFrom};
+
+// Further lengths at which only the fills' path changes, beyond every copy's boundary.
+inline constexpr size_t kLongFillBoundaries[] = {kRepStosFrom};
 
 } // namespace checked_mem::detail
 

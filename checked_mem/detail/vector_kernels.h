@@ -8,9 +8,10 @@
 //     chunks, every load before the first store;
 //   - longer copies and moves: the loop of 4 chunks upward (dest below src, or the ranges apart)
 //     or downward (dest above src within the source), from kLineLeadFrom aligned to dest's
-//     cache lines; an upward copy of kRepMovsbFrom bytes or more between ranges apart is one
-//     rep movsb, which the processor runs as whole cache lines;
-//   - longer fills: the upward loop, always aligned to dest's cache lines.
+//     cache lines; in the _erms variants, an upward copy of kRepMovsbFrom bytes or more between
+//     ranges apart is one rep movsb, which the processor runs as whole cache lines;
+//   - longer fills: the upward loop, always aligned to dest's cache lines; in the _erms variants
+//     from kRepStosFrom one rep stosq between the first and the last line.
 #ifndef CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
 #define CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
 
@@ -20,12 +21,6 @@
 
 #include <stddef.h>
 #include <stdint.h>
-
-// rep movsb is the only inline assembly. A sanitized build has none: the sanitizer cannot see
-// the bytes it moves, so such a build stays in the vector loop.
-#if defined(__x86_64__) && !defined(CHECKED_MEM_SANITIZED)
-#define CHECKED_MEM_REP_MOVSB 1
-#endif
 
 namespace checked_mem::detail {
 
@@ -69,23 +64,20 @@ CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
     return true;
 }
 
-#if CHECKED_MEM_REP_MOVSB
-CHECKED_MEM_INLINE void rep_movsb(uint8_t *d, const uint8_t *s, size_t n)
-{
-    asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
-}
-#endif
-
 // An upward copy of n > 8C bytes, exact when dest lies below src or the ranges are apart; with
-// Disjoint the ranges are known to be apart.
-template <size_t C, bool Disjoint>
+// Disjoint the ranges are known to be apart. With Erms, from kRepMovsbFrom between ranges apart
+// it is one rep movsb.
+template <size_t C, bool Erms, bool Disjoint>
 CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
 {
-#if CHECKED_MEM_REP_MOVSB
-    if (n >= kRepMovsbFrom &&
-        (Disjoint || reinterpret_cast<uintptr_t>(op.s) - reinterpret_cast<uintptr_t>(op.d) >= n)) {
-        rep_movsb(op.d, op.s, n);
-        return;
+#if CHECKED_MEM_HAVE_REP_STRINGS
+    if constexpr (Erms) {
+        if (n >= kRepMovsbFrom &&
+            (Disjoint ||
+             reinterpret_cast<uintptr_t>(op.s) - reinterpret_cast<uintptr_t>(op.d) >= n)) {
+            rep_copy_up(op, n);
+            return;
+        }
     }
 #endif
     loop_and_tail_up<C, kLine>(op, n, n >= kLineLeadFrom);
@@ -100,16 +92,26 @@ constexpr uint32_t pattern_of(T value)
 }
 
 // The kernels of the level with chunks of C bytes, one template per operation over the element
-// type. The byte entries are the element entries for bytes.
-template <size_t C>
+// type; Erms chooses the string instructions for long runs (the _erms variants). The byte
+// entries are the element entries for bytes.
+template <size_t C, bool Erms>
 struct VectorLevel {
     template <typename T>
     static CHECKED_MEM_INLINE void set(T *d, uint32_t len, T value)
     {
         const FillOp<sizeof(T)> op{reinterpret_cast<uint8_t *>(d), pattern_of(value)};
         const size_t n = size_t{len} * sizeof(T);
-        if (!by_size_class<C, 2>(op, n))
-            loop_and_tail_up<C, kLine>(op, n, true);
+        if (by_size_class<C, 2>(op, n))
+            return;
+#if CHECKED_MEM_HAVE_REP_STRINGS
+        if constexpr (Erms) {
+            if (n >= kRepStosFrom) {
+                rep_fill<C, kLine>(op, n);
+                return;
+            }
+        }
+#endif
+        loop_and_tail_up<C, kLine>(op, n, true);
     }
 
     // A move: upward unless dest lies above src within the source range.
@@ -121,7 +123,7 @@ struct VectorLevel {
         if (by_size_class<C, 4>(op, n))
             return;
         if (reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s) >= n)
-            copy_up_long<C, false>(op, n);
+            copy_up_long<C, Erms, false>(op, n);
         else
             loop_and_tail_down<C, kLine>(op, n, n >= kLineLeadFrom);
     }
@@ -133,7 +135,7 @@ struct VectorLevel {
         const CopyOp op{reinterpret_cast<uint8_t *>(d), reinterpret_cast<const uint8_t *>(s)};
         const size_t n = size_t{len} * sizeof(T);
         if (!by_size_class<C, 4>(op, n))
-            copy_up_long<C, true>(op, n);
+            copy_up_long<C, Erms, true>(op, n);
     }
 
     static CHECKED_MEM_INLINE void set_bytes(uint8_t *d, uint32_t len, uint8_t value)
