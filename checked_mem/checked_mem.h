@@ -198,6 +198,15 @@ CHECKED_MEM_API void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32
  * a refusal writes is initialised. CHECKED_MEM_NO_SANITIZER_ANNOTATIONS, defined before this
  * header, turns the annotations off; without a sanitizer there are none.
  *
+ * Constant sizes. In every optimised build (GCC or clang), a checked call whose dmax and smax
+ * (a fill's n) are compile-time constants within the length rules, and that touches at most
+ * CHECKED_MEM_INLINE_MAX (128) bytes, costs what the compiler's own memcpy, memmove or memset of
+ * that size costs: the length rules are decided at compile time, null pointers and (for a copy)
+ * overlap are tested inline, and any call that might break a rule goes to the library, so every
+ * status, message, handler call and clearing is the library's. A fill's stores are never
+ * removed, inline or not. CHECKED_MEM_NO_INLINE, defined before this header, turns this off;
+ * under the sanitizer annotations every call goes to the library.
+ *
  * Each wrapper is reached through a function-like macro of the function's name, so only calls
  * go through it: the library's exported functions are unchanged, and `&memcpy_s` (or
  * `(memcpy_s)(...)`) still names the exported function. The wrappers are outside the block of
@@ -215,7 +224,8 @@ CHECKED_MEM_API void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32
 #endif
 #endif
 #if (defined(CHECKED_MEM_FORTIFY) && CHECKED_MEM_FORTIFY > 0) ||                               \
-    defined(CHECKED_MEM_ANNOTATE_ASAN) || defined(CHECKED_MEM_ANNOTATE_MSAN)
+    defined(CHECKED_MEM_ANNOTATE_ASAN) || defined(CHECKED_MEM_ANNOTATE_MSAN) ||                 \
+    (defined(__OPTIMIZE__) && defined(__GNUC__) && !defined(CHECKED_MEM_NO_INLINE))
 #define CHECKED_MEM_REACHED_THROUGH_CHECKED_MEM_H
 #include <checked_mem/fortify.h>
 #undef CHECKED_MEM_REACHED_THROUGH_CHECKED_MEM_H

@@ -20,11 +20,34 @@
 #define CHECKED_MEM_FORTIFIED 1
 #endif
 
-#if defined(CHECKED_MEM_FORTIFIED) || defined(CHECKED_MEM_ANNOTATED)
+/* The constant-size calls (described in checked_mem.h) are inline in every optimised build,
+ * except under the sanitizer annotations, which pass every call to the library. */
+#if defined(__OPTIMIZE__) && defined(__GNUC__) && !defined(CHECKED_MEM_NO_INLINE) &&          \
+    !defined(CHECKED_MEM_ANNOTATED)
+#define CHECKED_MEM_CONSTANT_SIZES 1
+#endif
+
+#if defined(CHECKED_MEM_FORTIFIED) || defined(CHECKED_MEM_ANNOTATED) ||                         \
+    defined(CHECKED_MEM_CONSTANT_SIZES)
 
 #if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wgcc-compat" /* diagnose_if below */
+#else
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
+/* Conversions and the null pointer in the form each language accepts without a warning (C++:
+ * no old-style cast, no 0 as a pointer). */
+#ifdef __cplusplus
+#define CHECKED_MEM_CAST(T, v) static_cast<T>(v)
+#define CHECKED_MEM_ADDRESS(p) reinterpret_cast<__UINTPTR_TYPE__>(p)
+#define CHECKED_MEM_NULL nullptr
+#else
+#define CHECKED_MEM_CAST(T, v) ((T)(v))
+#define CHECKED_MEM_ADDRESS(p) ((__UINTPTR_TYPE__)(p))
+#define CHECKED_MEM_NULL ((void *)0)
 #endif
 
 #ifdef CHECKED_MEM_FORTIFIED
@@ -62,16 +85,6 @@
 
 /* What the object-size builtins answer for an object whose size the compiler does not know. */
 #define CHECKED_MEM_UNKNOWN_SIZE __SIZE_MAX__
-
-/* The refusal's conversions and null pointer in the form each language accepts without a
- * warning (C++: no old-style cast, no 0 as a pointer). */
-#ifdef __cplusplus
-#define CHECKED_MEM_CAST(T, v) static_cast<T>(v)
-#define CHECKED_MEM_NULL nullptr
-#else
-#define CHECKED_MEM_CAST(T, v) ((T)(v))
-#define CHECKED_MEM_NULL ((void *)0)
-#endif
 
 /* Sets the first `count` elements of the real object to value, in lengths the primitives take,
  * then reports the broken rule. Inlined into the refusing branch, so that where that branch is
@@ -137,23 +150,95 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 #define CHECKED_MEM_DEST(T) T *dest
 #endif
 
+#ifdef CHECKED_MEM_CONSTANT_SIZES
+/* Constant sizes. Where dmax and smax (a fill's n) are compile-time constants that keep the
+ * length rules (dmax within 1 and the limit, smax within 1 and dmax; a fill's n at most dmax)
+ * and the call touches at most CHECKED_MEM_INLINE_MAX bytes, those rules are decided here at
+ * compile time; dest and src set and (for a copy) the ranges apart, tested as the library tests
+ * them, make the call the compiler's own copy, move or fill, which is then MEM_OK. A move goes
+ * through a buffer that the compiler keeps in registers where it can: every load comes before
+ * the first store, so overlapping moves are exact. (A copy's ranges are apart by then; GCC's
+ * -Wrestrict, which cannot see that on a path it has not yet removed, is off for this layer.) Any other
+ * call, and every call that might break a rule, goes to the library, which decides every rule
+ * with its message, status and clearing. A fill's stores are kept as the library keeps them:
+ * the empty asm after them may read dest, so they are never removed as dead. */
+#define CHECKED_MEM_INLINE_MAX 128
+/* Whether the object at p, as far as the compiler knows it, holds `bytes` bytes, and is not
+ * known to be null. Where it is known not to, the call stays the plain call of the declaration
+ * above, whose access attributes draw the compiler's warning of the wrong capacity or the null
+ * pointer. */
+#define CHECKED_MEM_WITHIN_OBJECT(p, bytes)                                                     \
+    (__builtin_object_size((p), 0) >= (bytes) &&                                                \
+     !(__builtin_constant_p(CHECKED_MEM_ADDRESS(p) == 0) && CHECKED_MEM_ADDRESS(p) == 0))
+/* The exported function under a second name without the access attributes: a call that leaves
+ * the inline path for the library after its pointer tests failed is then not taken for a call
+ * with a null pointer or a wrong capacity in correct code. */
+#define CHECKED_MEM_STRING(x) #x
+#define CHECKED_MEM_SYMBOL(prefix, fn) CHECKED_MEM_STRING(prefix) #fn
+#define CHECKED_MEM_PLAIN(fn, params)                                                           \
+    extern errno_t checked_mem_plain_##fn params __asm__(                                       \
+        CHECKED_MEM_SYMBOL(__USER_LABEL_PREFIX__, fn));
+#define CHECKED_MEM_CONSTANT_COPY(fn, ST, limit, overlap)                                       \
+    if (__builtin_constant_p(dmax) && __builtin_constant_p(smax) && dmax - 1 < (limit) &&      \
+        smax - 1 < dmax && smax <= CHECKED_MEM_INLINE_MAX / sizeof(ST) &&                      \
+        CHECKED_MEM_WITHIN_OBJECT(dest, dmax * sizeof(ST)) &&                                   \
+        CHECKED_MEM_WITHIN_OBJECT(src, smax * sizeof(ST))) {                                    \
+        const __UINTPTR_TYPE__ d_ = CHECKED_MEM_ADDRESS(dest), s_ = CHECKED_MEM_ADDRESS(src);  \
+        if (__builtin_expect(d_ != 0 && s_ != 0 &&                                              \
+                                 (!(overlap) || (d_ - s_ >= smax * sizeof(ST) &&                \
+                                                 s_ - d_ >= dmax * sizeof(ST))),                \
+                             1)) {                                                              \
+            if (overlap) {                                                                      \
+                __builtin_memcpy(dest, src, smax * sizeof(ST));                                 \
+            } else {                                                                            \
+                unsigned char t_[CHECKED_MEM_INLINE_MAX];                                       \
+                __builtin_memcpy(t_, src, smax * sizeof(ST));                                   \
+                __builtin_memcpy(dest, t_, smax * sizeof(ST));                                  \
+            }                                                                                   \
+            return MEM_OK;                                                                      \
+        }                                                                                       \
+        return checked_mem_plain_##fn(dest, dmax, src, smax);                                   \
+    }
+#define CHECKED_MEM_CONSTANT_FILL(fn, ST, limit, stored)                                        \
+    if (__builtin_constant_p(dmax) && __builtin_constant_p(n) && dmax <= (limit) && n <= dmax && \
+        n <= CHECKED_MEM_INLINE_MAX / sizeof(ST) &&                                            \
+        CHECKED_MEM_WITHIN_OBJECT(dest, dmax * sizeof(ST))) {                                   \
+        if (__builtin_expect(dest != CHECKED_MEM_NULL, 1)) {                                    \
+            void *const p_ = dest;                                                              \
+            ST *const d_ = CHECKED_MEM_CAST(ST *, p_);                                          \
+            const ST v_ = stored;                                                               \
+            for (rsize_t i_ = 0; i_ < n; ++i_)                                                  \
+                d_[i_] = v_;                                                                    \
+            __asm__ __volatile__("" : : "r"(d_) : "memory");                                   \
+            return MEM_OK;                                                                      \
+        }                                                                                       \
+        return checked_mem_plain_##fn(dest, dmax, value, n);                                    \
+    }
+#else
+#define CHECKED_MEM_PLAIN(fn, params)
+#define CHECKED_MEM_CONSTANT_COPY(fn, ST, limit, overlap)
+#define CHECKED_MEM_CONSTANT_FILL(fn, ST, limit, stored)
+#endif
+
 /* The wrapper of fn, whose elements are of type ST: the parameters and the exported function's
  * arguments are those of a copy or move, or of a fill; `refusal` is the fortified mode's, the
  * annotation is defined with the wrapper in `annotator`. */
-#define CHECKED_MEM_INLINE_WRAPPER(fn, ST, params, refusal, annotator, args)                    \
+#define CHECKED_MEM_INLINE_WRAPPER(fn, ST, params, refusal, constant, annotator, args)          \
     CHECKED_MEM_FORTIFY_ERROR(fn)                                                               \
     annotator                                                                                   \
     static __inline __attribute__((__always_inline__, __artificial__)) errno_t                  \
         checked_mem_inline_##fn params CHECKED_MEM_FORTIFY_DIAGNOSE(fn, ST)                     \
     {                                                                                           \
         CHECKED_MEM_FORTIFY_CHECK(fn, ST, refusal)                                              \
-        CHECKED_MEM_ANNOTATE(fn, args);                                                         \
+        constant CHECKED_MEM_ANNOTATE(fn, args);                                                \
         return (fn)args;                                                                        \
     }
 #define CHECKED_MEM_INLINE_COPY_OR_MOVE(fn, T, ST, set, limit, overlap)                         \
+    CHECKED_MEM_PLAIN(fn, (T * dest, rsize_t dmax, const T *src, rsize_t smax))                 \
     CHECKED_MEM_INLINE_WRAPPER(                                                                 \
         fn, ST, (CHECKED_MEM_DEST(T), rsize_t dmax, const T *src, rsize_t smax),                \
         checked_mem_fortify_refuse_##set(dest, size, 0, #fn ": dmax exceeds object size"),      \
+        CHECKED_MEM_CONSTANT_COPY(fn, ST, limit, overlap),                                      \
         CHECKED_MEM_ANNOTATOR_COPY(fn, sizeof(ST), limit, overlap), (dest, dmax, src, smax))
 /* A checked copy (overlapping ranges refused) or move of elements of type ST through T *, whose
  * fortified refusal clears with the primitive `set`, with dmax at most `limit`. */
@@ -164,9 +249,11 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 /* A checked fill of elements of type ST through T *, value of type VT, which the fill stores as
  * `stored`. */
 #define CHECKED_MEM_INLINE_FILL(fn, T, VT, ST, set, limit, stored)                              \
+    CHECKED_MEM_PLAIN(fn, (T * dest, rsize_t dmax, VT value, rsize_t n))                        \
     CHECKED_MEM_INLINE_WRAPPER(fn, ST, (CHECKED_MEM_DEST(T), rsize_t dmax, VT value, rsize_t n),  \
                                checked_mem_fortify_refuse_##set(dest, size, stored,             \
                                                                 #fn ": dmax exceeds object size"), \
+                               CHECKED_MEM_CONSTANT_FILL(fn, ST, limit, stored),                \
                                CHECKED_MEM_ANNOTATOR_FILL(fn, sizeof(ST), limit),               \
                                (dest, dmax, value, n))
 
@@ -240,6 +327,8 @@ CHECKED_MEM_INLINE_PRIM_MOVE(mem_prim_move32, uint32_t, uint32_t)
 
 #if defined(__clang__)
 #pragma clang diagnostic pop
+#else
+#pragma GCC diagnostic pop
 #endif
 
 #endif /* fortified or annotated */

@@ -1,85 +1,256 @@
 #!/usr/bin/env python3
-"""Runs bench/throughput_report.py on a throughput_bench JSON file as a user would and checks
-all three of its products: the table it prints, the tables it replaces between the markers of
-(a copy of) docs/performance.md and nothing else there, and the SVG plot.
+"""Runs bench/throughput_report.py as a user would and checks what it makes.
 
-    throughput_report_test.py REPORT_SCRIPT BENCH_JSON SCRATCH_DIR PERFORMANCE_MD
+On two fixed runs (a static and a shared one of one compiler) whose every figure is known: the
+heading that names the machine, each ratio (a median of the repetitions, or the best of them;
+aggregates ignored), the blank cells, the shared-over-static tables, the shortfalls against the
+targets, the tables it replaces between the markers of (a copy of) docs/performance.md and
+nothing else there, and the SVG plot.
+
+On the benchmark's smoke run: that every column of every table finds its benchmarks, so that the
+script and the benchmark's names cannot drift apart. Its figures come from a run far too short
+to mean anything and are not looked at.
+
+    throughput_report_test.py REPORT_SCRIPT SMOKE_JSON SCRATCH_DIR PERFORMANCE_MD
 """
 import json
 import os
 import re
+import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
 from doc_table_check import run_on_copy
+
+CONTEXT = {
+    "cpu_model": "Test CPU 9000",
+    "cpu_signature": "family 1 model 2 stepping 3",
+    "cpu_features": "avx2 erms",
+    "cpu_features_absent": "avx512f fsrm",
+    "cache_sizes": "L1d 32 KiB, L2 512 KiB, L3 16 MiB",
+    "c_library": "glibc 9.99",
+    "compiler": "GCC 99.1",
+}
+
+# Bytes per second of each repetition, by benchmark. Static run:
+STATIC = {
+    # median 1.5 (the mean would be 1.33); an aggregate entry of 9e9 is added below
+    "copy/memcpy_s/aligned/16": [2e9, 0.5e9, 1.5e9],
+    "copy/memcpy/aligned/16": [1e9, 1e9, 1e9],
+    "copy/check_memmove/aligned/16": [0.5e9],  # not a checked function: no shortfall
+    "copy/memcpy_s/aligned/4096": [3.6e9],  # 0.90: below 1.0, not below 0.9
+    "copy/memcpy/aligned/4096": [4e9],
+    "copy/memmove_s/overlap_bwd/16": [0.8e9],
+    "copy/memmove/overlap_bwd/16": [1e9],
+    "fill/memset_s/aligned/16": [1.25e9],
+    "fill/memset/aligned/16": [1e9],
+    "random/memcpy_s/many/16": [0.25e9],
+    "random/memcpy/many/16": [1e9],
+    "random/memset_s/many/2048": [1e9],
+    "random/memset/many/2048": [2e9],
+    "constant/memcpy_s/named/8": [1e9],
+    "constant/memcpy/named/8": [10e9],
+}
+# Shared run, on a machine running twice as fast: memcpy_s 16 B at 1.2 of memcpy, 0.80 of the
+# static run's 1.5; constant 8 B at 0.08, 0.80 of the static run's 0.10.
+SHARED = {
+    "copy/memcpy_s/aligned/16": [2.4e9],
+    "copy/memcpy/aligned/16": [2e9],
+    "constant/memcpy_s/named/8": [1.6e9],
+    "constant/memcpy/named/8": [20e9],
+}
+
+HEADING = ("GCC, {} library (GCC 99.1), measured on Test CPU 9000 (family 1 model 2 stepping 3; "
+           "with avx2 erms; without avx512f fsrm; L1d 32 KiB, L2 512 KiB, L3 16 MiB), "
+           "against glibc 9.99.")
+
+# (table, row, column): the cell. Every other cell of these rows is blank.
+CELLS = {
+    ("GCC, static, copies over memcpy", "16 B", "memcpy_s"): "1.50",
+    ("GCC, static, copies over memcpy", "16 B", "check+memmove"): "0.50",
+    ("GCC, static, copies over memcpy", "4 KiB", "memcpy_s"): "0.90",
+    ("GCC, static, moves over memmove", "16 B", "memmove_s ovl bwd"): "0.80",
+    ("GCC, static, fills over memset", "16 B", "memset_s"): "1.25",
+    ("GCC, static, random sizes over many buffers, each over its C library function", "1-16 B",
+     "memcpy_s"): "0.25",
+    ("GCC, static, random sizes over many buffers, each over its C library function",
+     "1-2048 B", "memset_s"): "0.50",
+    ("GCC, static, constant sizes (sizeof an object), each over its C library function", "8 B",
+     "memcpy_s"): "0.10",
+    ("GCC, shared, copies over memcpy", "16 B", "memcpy_s"): "1.20",
+    ("GCC, shared, constant sizes (sizeof an object), each over its C library function", "8 B",
+     "memcpy_s"): "0.08",
+    ("GCC, shared over static, copies over memcpy", "16 B", "memcpy_s"): "0.80",
+    ("GCC, shared over static, constant sizes (sizeof an object), each over its C library "
+     "function", "8 B", "memcpy_s"): "0.80",
+}
+ROWS = {
+    "GCC, static, copies over memcpy": ["16 B", "4 KiB"],
+    "GCC, static, moves over memmove": ["16 B"],
+    "GCC, static, fills over memset": ["16 B"],
+    "GCC, static, random sizes over many buffers, each over its C library function":
+        ["1-16 B", "1-2048 B"],
+    "GCC, static, constant sizes (sizeof an object), each over its C library function": ["8 B"],
+    "GCC, shared, copies over memcpy": ["16 B"],
+    "GCC, shared, constant sizes (sizeof an object), each over its C library function": ["8 B"],
+    "GCC, shared over static, copies over memcpy": ["16 B"],
+    "GCC, shared over static, constant sizes (sizeof an object), each over its C library "
+    "function": ["8 B"],
+}
+SHORTFALLS = [
+    "GCC, static, copies over memcpy: 1 of 2 below 1.00: memcpy_s 4 KiB 0.90",
+    "GCC, static, copies over memcpy: 0 of 2 below 0.90",
+    "GCC, static, moves over memmove: 1 of 1 below 1.00: memmove_s ovl bwd 16 B 0.80",
+    "GCC, static, moves over memmove: 1 of 1 below 0.90: memmove_s ovl bwd 16 B 0.80",
+    "GCC, static, fills over memset: 0 of 1 below 1.00",
+    "GCC, static, fills over memset: 0 of 1 below 0.90",
+    "GCC, static, random sizes over many buffers, each over its C library function: 2 of 2 "
+    "below 1.00: memcpy_s 1-16 B 0.25, memset_s 1-2048 B 0.50",
+    "GCC, static, random sizes over many buffers, each over its C library function: 2 of 2 "
+    "below 0.90: memcpy_s 1-16 B 0.25, memset_s 1-2048 B 0.50",
+    "GCC, static, constant sizes (sizeof an object), each over its C library function: 1 of 1 "
+    "below 1.00: memcpy_s 8 B 0.10",
+    "GCC, static, constant sizes (sizeof an object), each over its C library function: 1 of 1 "
+    "below 0.90: memcpy_s 8 B 0.10",
+    "GCC, shared, copies over memcpy: 0 of 1 below 1.00",
+    "GCC, shared, copies over memcpy: 0 of 1 below 0.90",
+    "GCC, shared, constant sizes (sizeof an object), each over its C library function: 1 of 1 "
+    "below 1.00: memcpy_s 8 B 0.08",
+    "GCC, shared, constant sizes (sizeof an object), each over its C library function: 1 of 1 "
+    "below 0.90: memcpy_s 8 B 0.08",
+    "GCC, shared over static, copies over memcpy: 1 of 1 below 0.95: memcpy_s 16 B 0.80",
+    "GCC, shared over static, copies over memcpy: 1 of 1 below 0.90: memcpy_s 16 B 0.80",
+    "GCC, shared over static, constant sizes (sizeof an object), each over its C library "
+    "function: 1 of 1 below 0.95: memcpy_s 8 B 0.80",
+    "GCC, shared over static, constant sizes (sizeof an object), each over its C library "
+    "function: 1 of 1 below 0.90: memcpy_s 8 B 0.80",
+]
 
 
 def fail(msg):
     sys.exit("throughput_report_test: " + msg)
 
 
-def size_labels(bench_json):
-    """The table's row labels for the sizes in the run, smallest first."""
-    with open(bench_json) as f:
-        names = [b["name"] for b in json.load(f)["benchmarks"]]
-    sizes = sorted({int(m.group(1)) for n in names if (m := re.search(r"/([0-9]+)$", n))})
-    if not sizes:
-        fail("no sizes in " + bench_json)
-    return [f"{n >> 20} MiB" if n >= 1 << 20 else f"{n >> 10} KiB" if n >= 1 << 10 else f"{n} B"
-            for n in sizes]
+def write_run(path, figures, linkage):
+    benchmarks = [{"name": name, "run_type": "iteration", "repetition_index": i,
+                   "bytes_per_second": v}
+                  for name, values in figures.items() for i, v in enumerate(values)]
+    benchmarks.append({"name": "copy/memcpy_s/aligned/16_median", "run_type": "aggregate",
+                       "aggregate_name": "median", "bytes_per_second": 9e9})
+    with open(path, "w") as f:
+        json.dump({"context": dict(CONTEXT, checked_mem_library=linkage),
+                   "benchmarks": benchmarks}, f)
 
 
-def check_tables(md, labels):
-    """Every table the report prints: a heading, a rule and one row of positive ratios per size."""
-    tables, current = [], []
-    for line in md.strip().splitlines():
-        if line.startswith("|"):
-            current.append(line)
-        elif current:
-            tables.append(current)
-            current = []
-    if current:
-        tables.append(current)
-    if not tables:
-        fail(f"no table in the report:\n{md}")
-    for lines in tables:
-        if len(lines) != 2 + len(labels):
-            fail(f"expected a heading, a rule and {len(labels)} rows, got:\n" + "\n".join(lines))
-        heading = [c.strip() for c in lines[0].strip("|").split("|")]
-        if heading[0] != "size" or len(heading) < 2:
-            fail("bad heading: " + lines[0])
-        for line, label in zip(lines[2:], labels):
+def run_report(script, *args):
+    run = subprocess.run([sys.executable, script, *args], capture_output=True, text=True)
+    if run.returncode != 0:
+        fail(f"exit status {run.returncode}\n{run.stdout}{run.stderr}")
+    return run.stdout
+
+
+def parse(md):
+    """Each table by its title: its headings and its rows by label, each a list of cells."""
+    tables, title, lines = {}, None, md.strip().splitlines()
+    for i, line in enumerate(lines):
+        if line.endswith(":") and i + 2 < len(lines) and lines[i + 2].startswith("| size |"):
+            title = line[:-1]
+            tables[title] = ([c.strip() for c in lines[i + 2].strip("|").split("|")], {})
+        elif line.startswith("| ") and not line.startswith("| size |") and title:
             cells = [c.strip() for c in line.strip("|").split("|")]
-            if cells[0] != label or len(cells) != len(heading):
-                fail(f"row for {label} has the wrong shape: {line}")
-            for name, cell in zip(heading[1:], cells[1:]):
-                if not re.fullmatch(r"[0-9]+\.[0-9]{2}", cell) or float(cell) <= 0:
-                    fail(f"{label}, {name}: no ratio in '{cell}'")
+            if len(cells) != len(tables[title][0]):
+                fail(f"{title}: row of the wrong shape: {line}")
+            tables[title][1][cells[0]] = cells[1:]
+    return tables
 
 
-def main():
-    script, bench_json, scratch, doc = sys.argv[1:5]
-    os.makedirs(scratch, exist_ok=True)
+def check_fixed_runs(script, scratch, doc):
+    static, shared = os.path.join(scratch, "static.json"), os.path.join(scratch, "shared.json")
+    write_run(static, STATIC, "static")
+    write_run(shared, SHARED, "shared")
     plot = os.path.join(scratch, "throughput.svg")
-    printed = run_on_copy([script, bench_json, "--svg", plot], doc, "throughput table", scratch)
-    labels = size_labels(bench_json)
-    check_tables(printed, labels)
+    out = run_on_copy([script, "GCC=" + static, "GCC=" + shared, "--svg", plot], doc,
+                      "throughput table", scratch)
+    for linkage in ("static", "shared"):
+        if HEADING.format(linkage) not in out.splitlines():
+            fail(f"no heading naming the machine for the {linkage} run:\n{out}")
+    tables = parse(out)
+    if set(tables) != set(ROWS):
+        fail(f"tables {sorted(tables)}, expected {sorted(ROWS)}")
+    for title, labels in ROWS.items():
+        headings, rows = tables[title]
+        if list(rows) != labels:
+            fail(f"{title}: rows {list(rows)}, expected {labels}")
+        for label, cells in rows.items():
+            for heading, cell in zip(headings[1:], cells):
+                expected = CELLS.get((title, label, heading), "")
+                if cell != expected:
+                    fail(f"{title}, {label}, {heading}: '{cell}', expected '{expected}'")
 
     root = ET.parse(plot).getroot()
     if not root.tag.endswith("svg"):
         fail("the plot is not an SVG document")
-    lines = [e for e in root.iter() if e.tag.endswith("polyline")]
-    if not lines:
-        fail("the plot has no data series")
-    for e in lines:
-        points = e.get("points", "").split()
-        if len(points) != len(labels):
-            fail(f"a series has {len(points)} points, expected one per size: {e.attrib}")
-        for p in points:
-            x, y = (float(v) for v in p.split(","))
-            if not (0 <= x <= float(root.get("width")) and 0 <= y <= float(root.get("height"))):
-                fail(f"point {p} lies outside the plot")
-    print(f"report ok: {len(labels)} rows, {len(lines)} series")
+    # The static run only: memcpy_s aligned at 16 B and 4 KiB, check+memmove at 16 B.
+    series = [e.get("points", "").split() for e in root.iter() if e.tag.endswith("polyline")]
+    if sorted(len(s) for s in series) != [1, 2]:
+        fail(f"expected the plot's two series of the static run, got {series}")
+    for p in (p for s in series for p in s):
+        x, y = (float(v) for v in p.split(","))
+        if not (0 <= x <= float(root.get("width")) and 0 <= y <= float(root.get("height"))):
+            fail(f"point {p} lies outside the plot")
+    legend = " ".join(e.text or "" for e in root.iter() if e.tag.endswith("text"))
+    if "GCC, static" not in legend or "shared" in legend:
+        fail("the plot's legend should name the static run alone: " + legend)
+
+    best = parse(run_report(script, "GCC=" + static, "--statistic", "best"))
+    cell = best["GCC, static, copies over memcpy"][1]["16 B"][0]
+    if cell != "2.00":
+        fail(f"the best of 2.0, 0.5 and 1.5 over 1.0 should print as 2.00, not '{cell}'")
+
+    lines = run_report(script, "GCC=" + static, "GCC=" + shared, "--shortfalls").splitlines()
+    listed = [line for line in lines if " below " in line and not line.startswith("|")]
+    if listed != SHORTFALLS:
+        fail("shortfalls:\n" + "\n".join(listed) + "\nexpected:\n" + "\n".join(SHORTFALLS))
+
+
+def check_smoke_run(script, smoke_json):
+    with open(smoke_json) as f:
+        data = json.load(f)
+    sizes = {}
+    for b in data["benchmarks"]:
+        m = re.match(r"^(copy|fill|random|constant)/.*/([0-9]+)$", b["name"])
+        if m:
+            sizes.setdefault(m.group(1), set()).add(int(m.group(2)))
+    out = run_report(script, smoke_json)
+    if f"measured on {data['context']['cpu_model']}" not in out:
+        fail("the heading does not name the processor:\n" + out)
+    tables = parse(out)
+    if len(tables) != 5:
+        fail(f"expected the five tables of one run, got {sorted(tables)}")
+    for title, (headings, rows) in tables.items():
+        if len(rows) != len(sizes[group(title)]):
+            fail(f"{title}: {len(rows)} rows for the {len(sizes[group(title)])} sizes run")
+        for label, cells in rows.items():
+            for heading, cell in zip(headings[1:], cells):
+                if not re.fullmatch(r"[0-9]+\.[0-9]{2}", cell):
+                    fail(f"{title}, {label}, {heading}: no figure in '{cell}': the report and "
+                         "the benchmark disagree on a name")
+
+
+def group(title):
+    for word, g in (("copies", "copy"), ("moves", "copy"), ("fills", "fill"),
+                    ("random", "random"), ("constant", "constant")):
+        if word in title:
+            return g
+    fail("unknown table " + title)
+
+
+def main():
+    script, smoke_json, scratch, doc = sys.argv[1:5]
+    os.makedirs(scratch, exist_ok=True)
+    check_fixed_runs(script, scratch, doc)
+    check_smoke_run(script, smoke_json)
+    print("report ok")
 
 
 if __name__ == "__main__":

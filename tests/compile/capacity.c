@@ -20,10 +20,10 @@ void consume(const void *p);
 void test_case(void)
 {
     errno_t r = MEM_OK;
-    char bytes[8];
-    uint16_t h[8];
-    uint32_t w[8];
-    wchar_t c[8];
+    char bytes[8] = {0};
+    uint16_t h[8] = {0};
+    uint32_t w[8] = {0};
+    wchar_t c[8] = {0};
     const char few_bytes[4] = {1, 2, 3, 4};
     const uint16_t few_halves[4] = {1, 2, 3, 4};
     const uint32_t few_words[4] = {1, 2, 3, 4};

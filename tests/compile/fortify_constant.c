@@ -28,25 +28,25 @@ void test_case(void)
 #ifdef MEMBER
     struct {
         char m[8], after[8];
-    } sb;
+    } sb = {{0}, {0}};
     struct {
         uint16_t m[8], after[8];
-    } sh;
+    } sh = {{0}, {0}};
     struct {
         uint32_t m[8], after[8];
-    } sw;
+    } sw = {{0}, {0}};
     struct {
         wchar_t m[8], after[8];
-    } sc;
+    } sc = {{0}, {0}};
 #define bytes sb.m
 #define h sh.m
 #define w sw.m
 #define c sc.m
 #else
-    char bytes[8];
-    uint16_t h[8];
-    uint32_t w[8];
-    wchar_t c[8];
+    char bytes[8] = {0};
+    uint16_t h[8] = {0};
+    uint32_t w[8] = {0};
+    wchar_t c[8] = {0};
 #endif
 #if defined(CASE_memcpy_s)
     r = memcpy_s(bytes, DMAX, text, 4);
