@@ -14,14 +14,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed")
 endif()
 string(REPLACE ";" "," dump "${dump}")
-# Position-independent code for 32-bit x86 loads the GOT's address at the entry (a call of
-# __x86.get_pc_thunk.*, then _GLOBAL_OFFSET_TABLE_), whatever path follows: neither is a call
-# of the library or of a copy, so neither counts.
-string(REGEX REPLACE "[^\n]*call[^\n]*\n[^\n]*R_386_PC32\t__x86\\.get_pc_thunk\\.[a-z]+\n" ""
-       dump "${dump}")
-string(REGEX REPLACE "[^\n]*R_386_GOTPC\t_GLOBAL_OFFSET_TABLE_\n" "" dump "${dump}")
-# A return: ret on x86 and aarch64, a branch to the return address in r14 on s390x.
-set(return_insn "\t(ret|br\t%r14)")
+# A return: ret on x86 and Arm, a branch to the return address register on s390x.
+set(return "\t(ret|br\t%r14)")
 string(REGEX MATCHALL "[^\n]*\n" lines "${dump}")
 foreach(fn ${FUNCTIONS})
   set(inside OFF)
@@ -34,12 +28,12 @@ foreach(fn ${FUNCTIONS})
       if(line MATCHES "R_[A-Z0-9_]+|call|\tbl\t")
         message(FATAL_ERROR "${fn} leaves the inline path before it returns:\n${path}")
       endif()
-      if(line MATCHES "${return_insn}")
+      if(line MATCHES "${return}")
         break()
       endif()
     endif()
   endforeach()
-  if(NOT inside OR NOT path MATCHES "${return_insn}")
+  if(NOT inside OR NOT path MATCHES "${return}")
     message(FATAL_ERROR "${fn}: no return found in\n${dump}")
   endif()
   message(STATUS "${fn}: no call on the success path")
