@@ -19,8 +19,6 @@
 
 #include <stdint.h>
 
-#include <type_traits>
-
 namespace cm = checked_mem::detail;
 
 namespace {
@@ -32,13 +30,24 @@ CHECKED_MEM_INLINE errno_t finish(const void *d)
     return MEM_OK;
 }
 
+// One of two types, without a C++ standard library header: the library builds against a C
+// library's headers alone.
+template <bool First, typename A, typename B>
+struct Either {
+    using type = B;
+};
+template <typename A, typename B>
+struct Either<true, A, B> {
+    using type = A;
+};
+
 // The kernels of each variant: a vector level's chunk width, and whether it uses the string
 // instructions.
 template <cm::Variant V>
-using KernelsOf = std::conditional_t<
+using KernelsOf = typename Either<
     cm::level_of(V) == cm::Level::portable, cm::PortableLevel,
     cm::VectorLevel<cm::level_of(V) == cm::Level::v4 ? cm::kV4Chunk : cm::kV3Chunk,
-                    cm::uses_rep_strings(V)>>;
+                    cm::uses_rep_strings(V)>>::type;
 
 } // namespace
 
