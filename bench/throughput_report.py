@@ -339,10 +339,10 @@ def main():
                     help="after the tables, list the checked functions' figures below target")
     args = ap.parse_args()
     runs = []
-    for spec in args.runs:
-        label, sep, path = spec.partition("=")
+    for label_and_path in args.runs:
+        label, sep, path = label_and_path.partition("=")
         if not sep:
-            label, path = "", spec
+            label, path = "", label_and_path
         run = Run(label, path, statistics.median if args.statistic == "median" else max)
         if not run.tp:
             sys.exit("no throughput results in " + path)
