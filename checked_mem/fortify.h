@@ -42,10 +42,12 @@
  * no old-style cast, no 0 as a pointer). */
 #ifdef __cplusplus
 #define CHECKED_MEM_CAST(T, v) static_cast<T>(v)
+#define CHECKED_MEM_REINTERPRET(T, v) reinterpret_cast<T>(v)
 #define CHECKED_MEM_ADDRESS(p) reinterpret_cast<__UINTPTR_TYPE__>(p)
 #define CHECKED_MEM_NULL nullptr
 #else
 #define CHECKED_MEM_CAST(T, v) ((T)(v))
+#define CHECKED_MEM_REINTERPRET(T, v) ((T)(v))
 #define CHECKED_MEM_ADDRESS(p) ((__UINTPTR_TYPE__)(p))
 #define CHECKED_MEM_NULL ((void *)0)
 #endif
@@ -155,13 +157,15 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
  * length rules (dmax within 1 and the limit, smax within 1 and dmax; a fill's n at most dmax)
  * and the call touches at most CHECKED_MEM_INLINE_MAX bytes, those rules are decided here at
  * compile time; dest and src set and (for a copy) the ranges apart, tested as the library tests
- * them, make the call the compiler's own copy, move or fill, which is then MEM_OK. A move goes
- * through a buffer that the compiler keeps in registers where it can: every load comes before
- * the first store, so overlapping moves are exact. (A copy's ranges are apart by then; GCC's
- * -Wrestrict, which cannot see that on a path it has not yet removed, is off for this layer.) Any other
- * call, and every call that might break a rule, goes to the library, which decides every rule
- * with its message, status and clearing. A fill's stores are kept as the library keeps them:
- * the empty asm after them may read dest, so they are never removed as dead. */
+ * them, make the call the compiler's own copy, move or fill, which is then MEM_OK. The ranges
+ * overlap exactly when dest - src, modulo the address space, lies within (-dmax, smax) bytes:
+ * shifted up by dmax - 1, one unsigned comparison with a constant. A move goes through
+ * registers (checked_mem_inline_move_): every load comes before the first store, so
+ * overlapping moves are exact. (A copy's ranges are apart by then; GCC's -Wrestrict, which
+ * cannot see that on a path it has not yet removed, is off for this layer.) Any other call, and
+ * every call that might break a rule, goes to the library, which decides every rule with its
+ * message, status and clearing. A fill's stores are kept as the library keeps them: the empty
+ * asm after them may read dest, so they are never removed as dead. */
 #define CHECKED_MEM_INLINE_MAX 128
 /* Whether the object at p, as far as the compiler knows it, holds `bytes` bytes, and is not
  * known to be null. Where it is known not to, the call stays the plain call of the declaration
@@ -178,6 +182,49 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 #define CHECKED_MEM_PLAIN(fn, params)                                                           \
     extern errno_t checked_mem_plain_##fn params __asm__(                                       \
         CHECKED_MEM_SYMBOL(__USER_LABEL_PREFIX__, fn));
+/* A move of a constant n <= CHECKED_MEM_INLINE_MAX bytes in registers: a chunk at each end
+ * (integers of 1 to 8 bytes up to 16 bytes, then one, two or four 16-byte vectors at each end),
+ * every load before the first store, so it is exact for overlapping ranges. Written out because
+ * GCC calls memmove for most constant sizes, and keeps a temporary buffer's stores on the
+ * stack. */
+typedef unsigned char checked_mem_chunk16_
+    __attribute__((__vector_size__(16), __aligned__(1), __may_alias__));
+typedef uint64_t checked_mem_chunk8_ __attribute__((__aligned__(1), __may_alias__));
+typedef uint32_t checked_mem_chunk4_ __attribute__((__aligned__(1), __may_alias__));
+typedef uint16_t checked_mem_chunk2_ __attribute__((__aligned__(1), __may_alias__));
+#define CHECKED_MEM_ENDS(T, K, n)                                                               \
+    {                                                                                           \
+        T h_[K], t_[K];                                                                         \
+        for (size_t k_ = 0; k_ < (K); ++k_) {                                                   \
+            h_[k_] = *CHECKED_MEM_REINTERPRET(const T *, s_ + k_ * sizeof(T));                  \
+            t_[k_] = *CHECKED_MEM_REINTERPRET(const T *, s_ + (n) - ((K) - k_) * sizeof(T));    \
+        }                                                                                       \
+        for (size_t k_ = 0; k_ < (K); ++k_) {                                                   \
+            *CHECKED_MEM_REINTERPRET(T *, d_ + k_ * sizeof(T)) = h_[k_];                        \
+            *CHECKED_MEM_REINTERPRET(T *, d_ + (n) - ((K) - k_) * sizeof(T)) = t_[k_];          \
+        }                                                                                       \
+    }
+static __inline __attribute__((__always_inline__, __artificial__)) void
+checked_mem_inline_move_(void *dest, const void *src, size_t n)
+{
+    unsigned char *const d_ = CHECKED_MEM_CAST(unsigned char *, dest);
+    const unsigned char *const s_ = CHECKED_MEM_CAST(const unsigned char *, src);
+    if (n >= 65)
+        CHECKED_MEM_ENDS(checked_mem_chunk16_, 4u, n)
+    else if (n >= 33)
+        CHECKED_MEM_ENDS(checked_mem_chunk16_, 2u, n)
+    else if (n >= 17)
+        CHECKED_MEM_ENDS(checked_mem_chunk16_, 1u, n)
+    else if (n >= 8)
+        CHECKED_MEM_ENDS(checked_mem_chunk8_, 1u, n)
+    else if (n >= 4)
+        CHECKED_MEM_ENDS(checked_mem_chunk4_, 1u, n)
+    else if (n >= 2)
+        CHECKED_MEM_ENDS(checked_mem_chunk2_, 1u, n)
+    else if (n == 1)
+        *d_ = *s_;
+}
+#undef CHECKED_MEM_ENDS
 #define CHECKED_MEM_CONSTANT_COPY(fn, ST, limit, overlap)                                       \
     if (__builtin_constant_p(dmax) && __builtin_constant_p(smax) && dmax - 1 < (limit) &&      \
         smax - 1 < dmax && smax <= CHECKED_MEM_INLINE_MAX / sizeof(ST) &&                      \
@@ -185,16 +232,13 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
         CHECKED_MEM_WITHIN_OBJECT(src, smax * sizeof(ST))) {                                    \
         const __UINTPTR_TYPE__ d_ = CHECKED_MEM_ADDRESS(dest), s_ = CHECKED_MEM_ADDRESS(src);  \
         if (__builtin_expect(d_ != 0 && s_ != 0 &&                                              \
-                                 (!(overlap) || (d_ - s_ >= smax * sizeof(ST) &&                \
-                                                 s_ - d_ >= dmax * sizeof(ST))),                \
+                                 (!(overlap) || d_ - s_ + (dmax * sizeof(ST) - 1) >=            \
+                                                    (dmax + smax) * sizeof(ST) - 1),            \
                              1)) {                                                              \
-            if (overlap) {                                                                      \
+            if (overlap)                                                                        \
                 __builtin_memcpy(dest, src, smax * sizeof(ST));                                 \
-            } else {                                                                            \
-                unsigned char t_[CHECKED_MEM_INLINE_MAX];                                       \
-                __builtin_memcpy(t_, src, smax * sizeof(ST));                                   \
-                __builtin_memcpy(dest, t_, smax * sizeof(ST));                                  \
-            }                                                                                   \
+            else                                                                                \
+                checked_mem_inline_move_(dest, src, smax * sizeof(ST));                         \
             return MEM_OK;                                                                      \
         }                                                                                       \
         return checked_mem_plain_##fn(dest, dmax, src, smax);                                   \

@@ -109,6 +109,36 @@ TEST_F(InlineConstant, CopiesAndMovesDecideEveryRuleAsTheLibrary)
     COPY_CASES(wmemmove_s, wchar_t, RSIZE_MAX / sizeof(wchar_t));
 }
 
+// A move of N bytes within the inline layer's reach, at every distance between the ranges from
+// apart below to apart above, against memmove on a copy of the same bytes: every size class of
+// the register move, overlapping both ways.
+template <size_t N>
+void expect_exact_moves()
+{
+    constexpr long kAt = CHECKED_MEM_INLINE_MAX + 1;
+    constexpr size_t kArena = 3 * CHECKED_MEM_INLINE_MAX + 3;
+    for (long shift = -static_cast<long>(N) - 1; shift <= static_cast<long>(N) + 1; ++shift) {
+        unsigned char arena[kArena], expected[kArena];
+        for (size_t i = 0; i < sizeof arena; ++i)
+            arena[i] = static_cast<unsigned char>(0x9Du * (i + 1));
+        memcpy(expected, arena, sizeof arena);
+        memmove(expected + kAt, expected + kAt + shift, N);
+        EXPECT_EQ(MEM_OK, memmove_s(arena + kAt, N, arena + kAt + shift, N));
+        EXPECT_EQ(0, memcmp(arena, expected, sizeof arena))
+            << N << "-byte move, src " << shift << " bytes from dest";
+    }
+}
+template <size_t... N>
+void expect_exact_moves_of(std::index_sequence<N...>)
+{
+    (expect_exact_moves<N + 1>(), ...);
+}
+
+TEST_F(InlineConstant, MovesOfEverySizeAreExactAtEveryDistance)
+{
+    expect_exact_moves_of(std::make_index_sequence<CHECKED_MEM_INLINE_MAX>{});
+}
+
 #define SAME_FILL(fn, T, D, N, dest)                                                           \
     expect_same<T>([](T *d, const T *) { return fn(d, D, static_cast<T>(0xA5C3E1F7u), N); },    \
                    [](T *d, const T *) { return (fn)(d, D, static_cast<T>(0xA5C3E1F7u), N); }, \

@@ -111,10 +111,19 @@ template <typename T, rsize_t Limit, auto Fill, auto Transfer, Overlap Rule>
     return Transfer(dest, src, static_cast<uint32_t>(smax));
 }
 
+// Whether the dbytes from d and the sbytes from s are apart, for dbytes of at least 1 and a sum
+// that does not wrap: they overlap exactly when d - s, taken modulo the address space, lies
+// within (-dbytes, sbytes), which shifted up by dbytes - 1 is one unsigned comparison. It is
+// d - s >= sbytes && s - d >= dbytes in one branch instead of two.
+constexpr bool ranges_apart(uintptr_t d, size_t dbytes, uintptr_t s, size_t sbytes)
+{
+    return d - s + (dbytes - 1) >= dbytes + sbytes - 1;
+}
+
 // The checked copy or move: one combined test that every rule holds, then a tail call into the
 // kernel. The test is never looser than the rules: dmax - 1 < Limit is rules 2 and 3, smax - 1
-// < dmax rules 4 and 5; the unsigned distances both ways cover rule 7 (and send dest equal to
-// src, which the rules allow, the long way). Every call it does not pass goes to the rules in
+// < dmax rules 4 and 5; ranges_apart covers rule 7 (and sends dest equal to src, which the
+// rules allow, the long way). Every call it does not pass goes to the rules in
 // order, so the first broken rule still reports, with the same message, status and clearing.
 template <typename T, rsize_t Limit, auto Fill, auto Transfer, Overlap Rule>
 inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
@@ -125,7 +134,7 @@ inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
     const uintptr_t s = reinterpret_cast<uintptr_t>(src);
     bool holds = dest != nullptr && src != nullptr && dmax - 1 < Limit && smax - 1 < dmax;
     if constexpr (Rule == Overlap::refused)
-        holds = holds && d - s >= smax * sizeof(T) && s - d >= dmax * sizeof(T);
+        holds = holds && ranges_apart(d, dmax * sizeof(T), s, smax * sizeof(T));
     if (__builtin_expect(holds, 1))
         return Transfer(dest, src, static_cast<uint32_t>(smax));
     return checked_copy_in_order<T, Limit, Fill, Transfer, Rule>(dest, dmax, src, smax, msg);
