@@ -8,8 +8,9 @@
 //     chunks, every load before the first store;
 //   - longer copies and moves: the loop of 4 chunks upward (dest below src, or the ranges apart)
 //     or downward (dest above src within the source), from kLineLeadFrom aligned to dest's
-//     cache lines; in the _erms variants, an upward copy of kRepMovsbFrom bytes or more between
-//     ranges apart is one rep movsb, which the processor runs as whole cache lines;
+//     cache lines, below it to dest's chunks where a chunk is less than a line; in the _erms
+//     variants, an upward copy of kRepMovsbFrom bytes or more between ranges apart is one rep
+//     movsb, which the processor runs as whole cache lines;
 //   - longer fills: the upward loop, always aligned to dest's cache lines; in the _erms variants
 //     from kRepStosFrom one rep stosq between the first and the last line.
 #ifndef CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
@@ -66,7 +67,10 @@ CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
 
 // An upward copy of n > 8C bytes, exact when dest lies below src or the ranges are apart; with
 // Disjoint the ranges are known to be apart. With Erms, from kRepMovsbFrom between ranges apart
-// it is one rep movsb.
+// it is one rep movsb. The loop's stores start at dest's first line boundary from kLineLeadFrom;
+// below it, where a chunk is less than a line (x86-64-v3), at its first chunk boundary, so that
+// no store splits a line for the cost of one chunk; 64-byte chunks (x86-64-v4) go unaligned
+// there, where a lead cost more than it saved.
 template <size_t C, bool Erms, bool Disjoint>
 CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
 {
@@ -80,7 +84,20 @@ CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
         }
     }
 #endif
-    loop_and_tail_up<C, kLine>(op, n, n >= kLineLeadFrom);
+    if (n >= kLineLeadFrom)
+        loop_and_tail_up<C, kLine>(op, n, true);
+    else
+        loop_and_tail_up<C, C>(op, n, C < kLine);
+}
+
+// The mirror of copy_up_long's loop, downward: exact when dest lies above src.
+template <size_t C>
+CHECKED_MEM_INLINE void copy_down_long(const CopyOp &op, size_t n)
+{
+    if (n >= kLineLeadFrom)
+        loop_and_tail_down<C, kLine>(op, n, true);
+    else
+        loop_and_tail_down<C, C>(op, n, C < kLine);
 }
 
 // The byte pattern of an element value, repeated to 32 bits.
@@ -125,7 +142,7 @@ struct VectorLevel {
         if (reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s) >= n)
             copy_up_long<C, Erms, false>(op, n);
         else
-            loop_and_tail_down<C, kLine>(op, n, n >= kLineLeadFrom);
+            copy_down_long<C>(op, n);
     }
 
     // A copy between ranges apart: always upward, no direction test.
