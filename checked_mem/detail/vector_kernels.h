@@ -4,8 +4,8 @@
 // installed.
 //
 // By length n in bytes:
-//   - up to 8C (copies and moves) or 4C (fills): by_size_class, a head_tail of the class's
-//     chunks, every load before the first store;
+//   - up to 8C (copies and moves, and x86-64-v3's fills) or 4C (x86-64-v4's fills):
+//     by_size_class, a head_tail of the class's chunks, every load before the first store;
 //   - longer copies and moves: the loop of 4 chunks upward (dest below src, or the ranges apart)
 //     or downward (dest above src within the source), from kLineLeadFrom aligned to dest's
 //     cache lines, below it to dest's chunks where a chunk is less than a line; in the _erms
@@ -26,9 +26,9 @@
 namespace checked_mem::detail {
 
 // Covers n bytes by size class and returns true, or returns false where n is longer than the
-// classes reach: 2 * Top chunks of C bytes (Top is 4 for copies, 2 for fills). The classes:
-// pairs of 1, 2, 4, 8 bytes up to 16, of 16 up to 32, of 32 up to 64 (where C is 64), then
-// head_tails of 1, 2 and 4 chunks at each end.
+// classes reach: 2 * Top chunks of C bytes (Top is 4 for copies and x86-64-v3's fills, 2 for
+// x86-64-v4's). The classes: pairs of 1, 2, 4, 8 bytes up to 16, of 16 up to 32, of 32 up to 64
+// (where C is 64), then head_tails of 1, 2 and 4 chunks at each end.
 template <size_t C, size_t Top, typename Op>
 CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
 {
@@ -113,12 +113,18 @@ constexpr uint32_t pattern_of(T value)
 // entries are the element entries for bytes.
 template <size_t C, bool Erms>
 struct VectorLevel {
+    // The fills' size classes reach 8C with 32-byte chunks (x86-64-v3), 4C with 64-byte ones:
+    // on x86-64-v3 the classes' eight stores beat the aligned loop from 4C (an AMD Zen 3: random
+    // sizes of 1-256 B 1.2-1.6 times as fast, 256 B 1.1-1.25), as glibc's own fill does; the
+    // 4C of x86-64-v4 is what its machine was measured with.
+    static constexpr size_t kFillTop = C == kV3Chunk ? 4 : 2;
+
     template <typename T>
     static CHECKED_MEM_INLINE void set(T *d, uint32_t len, T value)
     {
         const FillOp<sizeof(T)> op{reinterpret_cast<uint8_t *>(d), pattern_of(value)};
         const size_t n = size_t{len} * sizeof(T);
-        if (by_size_class<C, 2>(op, n))
+        if (by_size_class<C, kFillTop>(op, n))
             return;
 #if CHECKED_MEM_HAVE_REP_STRINGS
         if constexpr (Erms) {
