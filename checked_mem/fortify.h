@@ -225,6 +225,11 @@ checked_mem_inline_move_(void *dest, const void *src, size_t n)
         *d_ = *s_;
 }
 #undef CHECKED_MEM_ENDS
+/* Whether the dbytes from address d and the sbytes from s are apart (dbytes and sbytes constants
+ * of at least 1): d - s outside (-dbytes, sbytes), shifted up by dbytes - 1. The sum wraps as
+ * the addresses do: on 32-bit targets rsize_t is wider than they are, hence the mask. */
+#define CHECKED_MEM_APART(d, s, dbytes, sbytes)                                                 \
+    ((((d) - (s) + (dbytes) - 1) & __UINTPTR_MAX__) >= (dbytes) + (sbytes) - 1)
 #define CHECKED_MEM_CONSTANT_COPY(fn, ST, limit, overlap)                                       \
     if (__builtin_constant_p(dmax) && __builtin_constant_p(smax) && dmax - 1 < (limit) &&      \
         smax - 1 < dmax && smax <= CHECKED_MEM_INLINE_MAX / sizeof(ST) &&                      \
@@ -232,8 +237,8 @@ checked_mem_inline_move_(void *dest, const void *src, size_t n)
         CHECKED_MEM_WITHIN_OBJECT(src, smax * sizeof(ST))) {                                    \
         const __UINTPTR_TYPE__ d_ = CHECKED_MEM_ADDRESS(dest), s_ = CHECKED_MEM_ADDRESS(src);  \
         if (__builtin_expect(d_ != 0 && s_ != 0 &&                                              \
-                                 (!(overlap) || d_ - s_ + (dmax * sizeof(ST) - 1) >=            \
-                                                    (dmax + smax) * sizeof(ST) - 1),            \
+                                 (!(overlap) || CHECKED_MEM_APART(d_, s_, dmax * sizeof(ST),    \
+                                                                  smax * sizeof(ST))),          \
                              1)) {                                                              \
             if (overlap)                                                                        \
                 __builtin_memcpy(dest, src, smax * sizeof(ST));                                 \
