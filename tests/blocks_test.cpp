@@ -192,6 +192,36 @@ TEST(Blocks, LoopsCoverEveryLengthAboveFourChunks)
     loop_contract<64>();
 }
 
+// head_loop_tail fills every length from 4N: from 4N to several steps beyond, and a long one, at
+// offsets of dest that put the loop's first line boundary at each end of its range.
+template <size_t N>
+void head_loop_tail_contract()
+{
+    const std::string what = "head_loop_tail<" + std::to_string(N) + ">";
+    std::vector<size_t> lens;
+    for (size_t n = 4 * N; n <= 12 * N + 1; ++n)
+        lens.push_back(n);
+    lens.push_back(3000);
+    auto verb = [](const auto &op, size_t len) { cm::head_loop_tail<N, kLine>(op, len); };
+    for (size_t n : lens)
+        for (size_t off : {size_t{0}, size_t{2}, size_t{4}, size_t{60}, kLine - 1}) {
+            if (n % 4 == 0)
+                expect_fill<4>(verb, n, off, what);
+            if (n % 2 == 0)
+                expect_fill<2>(verb, n, off, what);
+            expect_fill<1>(verb, n, off, what);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+}
+
+TEST(Blocks, HeadLoopTailFillsEveryLengthFromFourChunks)
+{
+    head_loop_tail_contract<16>();
+    head_loop_tail_contract<32>();
+    head_loop_tail_contract<64>();
+}
+
 #if CHECKED_MEM_HAVE_REP_STRINGS
 // rep_copy_up covers any length upward, exact where dest lies below src or the ranges are apart.
 TEST(Blocks, RepCopyUpCoversAnyLengthUpward)

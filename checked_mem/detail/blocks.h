@@ -151,15 +151,28 @@ CHECKED_MEM_INLINE void head_tail(const Op &op, size_t n)
     store_chunks<N>(op, n - K * N, tail);
 }
 
+// Whether the loops of N-byte chunks are unrolled, twice. Those of 64-byte chunks (x86-64-v4)
+// are, as they were measured on an AMD Zen 5: a fill loop unrolled eight times ran 64 KiB at 0.8
+// times memset's speed, twice at 1.2 to 1.4. Narrower ones are not: an unrolled loop tests for
+// an odd count of steps, which mispredicts on half of all random lengths; without it, on an AMD
+// Zen 3 (x86-64-v3), copies of random sizes of 1-1024 B ran 1.04 to 1.11 times as fast.
+template <size_t N>
+inline constexpr bool kLoopUnrolled = N >= 64;
+
 // Steps of K chunks upward from offset `from` while more than K*N bytes remain from the step's
-// start, so it stops at most K*N bytes short of the end. Unrolled twice, no more: a fill loop
-// unrolled eight times ran 64 KiB at 0.8 times memset's speed, twice runs it at 1.2 to 1.4.
+// start, so it stops at most K*N bytes short of the end.
 template <size_t N, size_t K, typename Op>
 CHECKED_MEM_INLINE void loop_up(const Op &op, size_t from, size_t n)
 {
+    if constexpr (kLoopUnrolled<N>) {
 #pragma GCC unroll 2
-    for (size_t i = from; n - i > K * N; i += K * N)
-        run<N, K>(op, i);
+        for (size_t i = from; n - i > K * N; i += K * N)
+            run<N, K>(op, i);
+    } else {
+#pragma GCC unroll 1
+        for (size_t i = from; n - i > K * N; i += K * N)
+            run<N, K>(op, i);
+    }
 }
 
 // Steps of K chunks downward, each ending where the one before began, from offset `end` while
@@ -167,9 +180,15 @@ CHECKED_MEM_INLINE void loop_up(const Op &op, size_t from, size_t n)
 template <size_t N, size_t K, typename Op>
 CHECKED_MEM_INLINE void loop_down(const Op &op, size_t end)
 {
+    if constexpr (kLoopUnrolled<N>) {
 #pragma GCC unroll 2
-    for (size_t e = end; e > K * N; e -= K * N)
-        run<N, K>(op, e - K * N);
+        for (size_t e = end; e > K * N; e -= K * N)
+            run<N, K>(op, e - K * N);
+    } else {
+#pragma GCC unroll 1
+        for (size_t e = end; e > K * N; e -= K * N)
+            run<N, K>(op, e - K * N);
+    }
 }
 
 // The offset of the first Line-byte boundary of the destination strictly above its start (1 to
@@ -214,6 +233,21 @@ CHECKED_MEM_INLINE void loop_and_tail_up(const Op &op, size_t n, bool align)
             store_chunks<N>(op, 0, head);
         store_chunks<N>(op, n - 4 * N, tail);
     }
+}
+
+// A fill of any n >= 4N (where 4N >= Line): 4 chunks at the start, the upward loop of 4 chunks
+// from the destination's first Line boundary more than 4N - Line bytes above its start (4N
+// above an aligned one), and 4 chunks at the end, in address order. The loop is aligned as
+// loop_and_tail_up's, one line later: from an aligned destination, a length of whole steps
+// stores no byte twice.
+template <size_t N, size_t Line, size_t W>
+CHECKED_MEM_INLINE void head_loop_tail(const FillOp<W> &op, size_t n)
+{
+    static_assert(Line % N == 0 && 4 * N >= Line, "the first chunks cover the lead");
+    const chunk<N> unused[4] = {}; // a fill's store writes its pattern, whatever the chunk
+    store_chunks<N>(op, 0, unused);
+    loop_up<N, 4>(op, line_lead<Line>(op) + (4 * N - Line), n);
+    store_chunks<N>(op, n - 4 * N, unused);
 }
 
 // The mirror of loop_and_tail_up: the downward loop from the end, the first 4 chunks loaded

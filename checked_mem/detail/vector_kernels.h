@@ -11,8 +11,9 @@
 //     cache lines, below it to dest's chunks where a chunk is less than a line; in the _erms
 //     variants, an upward copy of kRepMovsbFrom bytes or more between ranges apart is one rep
 //     movsb, which the processor runs as whole cache lines;
-//   - longer fills: the upward loop, always aligned to dest's cache lines; in the _erms variants
-//     from kRepStosFrom one rep stosq between the first and the last line.
+//   - longer fills: the upward loop, always aligned to dest's cache lines (x86-64-v3: after
+//     head_loop_tail's four chunks, x86-64-v4: after loop_and_tail_up's line of lead); in the
+//     _erms variants from kRepStosFrom one rep stosq between the first and the last line.
 #ifndef CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
 #define CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
 
@@ -118,6 +119,12 @@ struct VectorLevel {
     // sizes of 1-256 B 1.2-1.6 times as fast, 256 B 1.1-1.25), as glibc's own fill does; the
     // 4C of x86-64-v4 is what its machine was measured with.
     static constexpr size_t kFillTop = C == kV3Chunk ? 4 : 2;
+    // Longer fills of x86-64-v3 run head_loop_tail, whose loop is phased so that an aligned
+    // dest stores no byte twice. On an AMD Zen 3, the kernel timed beside glibc's memset in one
+    // process filled aligned 512 B to 2 KiB at 0.97-1.00 times its speed in place of
+    // 0.89-0.97, misaligned (+11) at 1.00 in place of 1.04-1.12, and random sizes of 1-1024
+    // and 1-2048 B at 0.96-1.00 in place of 0.86-0.88, GCC and clang alike. x86-64-v4 keeps
+    // loop_and_tail_up, which its machine was measured with.
 
     template <typename T>
     static CHECKED_MEM_INLINE void set(T *d, uint32_t len, T value)
@@ -134,7 +141,10 @@ struct VectorLevel {
             }
         }
 #endif
-        loop_and_tail_up<C, kLine>(op, n, true);
+        if constexpr (C == kV3Chunk)
+            head_loop_tail<C, kLine>(op, n);
+        else
+            loop_and_tail_up<C, kLine>(op, n, true);
     }
 
     // A move: upward unless dest lies above src within the source range.
