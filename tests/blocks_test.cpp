@@ -123,6 +123,7 @@ TEST(Blocks, HeadTailCoversItsWholeRangeExactly)
     head_tail_contract<64, 2>();
     head_tail_contract<32, 4>();
     head_tail_contract<64, 4>();
+    head_tail_contract<32, 8>();
 }
 
 // run<N, K> moves exactly its K chunks at its offset, exact in either direction.

@@ -53,8 +53,9 @@ inline constexpr size_t kV4Chunk = CHECKED_MEM_V4_CHUNK;
 
 // The size classes of a vector level with chunks of C bytes, each the largest length it takes:
 // pairs of 1, 2, 4 and 8 bytes up to 16, of 16 up to 32, of 32 up to 64 (C = 64 only), then
-// pairs of chunks up to 2C, two at each end up to 4C, and for copies four at each end up to 8C.
-// Longer fills run the aligned loop, longer copies the loop that kLineLeadFrom chooses.
+// pairs of chunks up to 2C, two at each end up to 4C, four up to 8C (not x86-64-v4's fills),
+// and for x86-64-v3's copies eight up to 16C. Longer fills run the aligned loop, longer copies
+// the loop that kLineLeadFrom chooses.
 
 // Every length in bytes at which some level's path changes: the last length of each size class
 // of both vector levels, the line lead's start and rep movsb's (and for the fills those of
@@ -62,7 +63,8 @@ inline constexpr size_t kV4Chunk = CHECKED_MEM_V4_CHUNK;
 // below and above it.
 inline constexpr size_t kPathBoundaries[] = {
     1,           2,           4,           8,           16,           32,
-    2 * kV3Chunk, 4 * kV3Chunk, 8 * kV3Chunk, 2 * kV4Chunk, 4 * kV4Chunk, 8 * kV4Chunk,
+    2 * kV3Chunk, 4 * kV3Chunk, 8 * kV3Chunk, 16 * kV3Chunk,
+    2 * kV4Chunk, 4 * kV4Chunk, 8 * kV4Chunk,
     kLineLeadFrom, kRepMovsbFrom};
 
 // Further lengths at which only the fills' path changes, beyond every copy's boundary.

@@ -4,8 +4,9 @@
 // installed.
 //
 // By length n in bytes:
-//   - up to 8C (copies and moves, and x86-64-v3's fills) or 4C (x86-64-v4's fills):
-//     by_size_class, a head_tail of the class's chunks, every load before the first store;
+//   - up to 16C (x86-64-v3's copies and moves), 8C (x86-64-v4's, and x86-64-v3's fills) or 4C
+//     (x86-64-v4's fills): by_size_class, a head_tail of the class's chunks, every load before
+//     the first store;
 //   - longer copies and moves: the loop of 4 chunks upward (dest below src, or the ranges apart)
 //     or downward (dest above src within the source), from kLineLeadFrom aligned to dest's
 //     cache lines, below it to dest's chunks where a chunk is less than a line; in the _erms
@@ -27,9 +28,9 @@
 namespace checked_mem::detail {
 
 // Covers n bytes by size class and returns true, or returns false where n is longer than the
-// classes reach: 2 * Top chunks of C bytes (Top is 4 for copies and x86-64-v3's fills, 2 for
-// x86-64-v4's). The classes: pairs of 1, 2, 4, 8 bytes up to 16, of 16 up to 32, of 32 up to 64
-// (where C is 64), then head_tails of 1, 2 and 4 chunks at each end.
+// classes reach: 2 * Top chunks of C bytes (Top is a level's kCopyTop or kFillTop). The classes:
+// pairs of 1, 2, 4, 8 bytes up to 16, of 16 up to 32, of 32 up to 64 (where C is 64), then
+// head_tails of 1, 2, 4 and 8 chunks at each end, as far as Top.
 template <size_t C, size_t Top, typename Op>
 CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
 {
@@ -60,13 +61,15 @@ CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
     else if (n <= 4 * C)
         head_tail<C, 2>(op, n);
     else if (Top >= 4 && n <= 8 * C)
-        head_tail<C, Top>(op, n);
+        head_tail<C, 4>(op, n);
+    else if (Top >= 8 && n <= 16 * C)
+        head_tail<C, 8>(op, n);
     else
         return false;
     return true;
 }
 
-// An upward copy of n > 8C bytes, exact when dest lies below src or the ranges are apart; with
+// An upward copy longer than the size classes, exact when dest lies below src or the ranges are apart; with
 // Disjoint the ranges are known to be apart. With Erms, from kRepMovsbFrom between ranges apart
 // it is one rep movsb. The loop's stores start at dest's first line boundary from kLineLeadFrom;
 // below it, where a chunk is less than a line (x86-64-v3), at its first chunk boundary, so that
@@ -119,6 +122,14 @@ struct VectorLevel {
     // sizes of 1-256 B 1.2-1.6 times as fast, 256 B 1.1-1.25), as glibc's own fill does; the
     // 4C of x86-64-v4 is what its machine was measured with.
     static constexpr size_t kFillTop = C == kV3Chunk ? 4 : 2;
+    // The copies' and moves' size classes reach 16C (512 B) with 32-byte chunks, 8C with 64-byte
+    // ones. On an AMD Zen 3 (x86-64-v3), eight chunks at each end in place of the loop ran
+    // aligned copies of 300 to 512 B at 1.3 times glibc's speed in place of 1.0-1.15, moves
+    // between ranges apart at 512 B at 1.2-1.3 in place of 0.7-1.1, and random sizes of 1-512 B
+    // 7 to 15% faster, while misaligned copies of 512 B, whose 32 chunks then each split a
+    // line, fell from 1.0-1.25 to 0.9-1.1 (the kernels timed beside glibc in one process, GCC
+    // and clang). The sixteen chunks fill the sixteen vector registers of AVX2, no more.
+    static constexpr size_t kCopyTop = C == kV3Chunk ? 8 : 4;
     // Longer fills of x86-64-v3 run head_loop_tail, whose loop is phased so that an aligned
     // dest stores no byte twice. On an AMD Zen 3, the kernel timed beside glibc's memset in one
     // process filled aligned 512 B to 2 KiB at 0.97-1.00 times its speed in place of
@@ -153,7 +164,7 @@ struct VectorLevel {
     {
         const CopyOp op{reinterpret_cast<uint8_t *>(d), reinterpret_cast<const uint8_t *>(s)};
         const size_t n = size_t{len} * sizeof(T);
-        if (by_size_class<C, 4>(op, n))
+        if (by_size_class<C, kCopyTop>(op, n))
             return;
         if (reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s) >= n)
             copy_up_long<C, Erms, false>(op, n);
@@ -167,7 +178,7 @@ struct VectorLevel {
     {
         const CopyOp op{reinterpret_cast<uint8_t *>(d), reinterpret_cast<const uint8_t *>(s)};
         const size_t n = size_t{len} * sizeof(T);
-        if (!by_size_class<C, 4>(op, n))
+        if (!by_size_class<C, kCopyTop>(op, n))
             copy_up_long<C, Erms, true>(op, n);
     }
 
