@@ -141,12 +141,13 @@ TEST(Blocks, RunCopiesItsChunksAtItsOffset)
 }
 
 // The loops cover every length above 4N: from just above it to several steps beyond, and a
-// long one, aligned to the line or not. Upward they are exact where dest lies below src or the
-// ranges are apart, downward where dest lies above.
+// long one, aligned to the line or not, unrolled or not. Upward they are exact where dest lies
+// below src or the ranges are apart, downward where dest lies above.
 template <size_t N>
-void loop_contract()
+void loop_contract(bool unrolled)
 {
-    const std::string what = "loop_and_tail<" + std::to_string(N) + ">";
+    const std::string what = "loop_and_tail<" + std::to_string(N) + ">" +
+                             (unrolled ? " unrolled" : "");
     std::vector<size_t> lens;
     for (size_t n = 4 * N + 1; n <= 12 * N + 1; ++n)
         lens.push_back(n);
@@ -157,14 +158,14 @@ void loop_contract()
                 for (long k : distances(n)) {
                     if (k > 0 || k <= -static_cast<long>(n))
                         expect_copy(
-                            [align](const cm::CopyOp &op, size_t len) {
-                                cm::loop_and_tail_up<N, kLine>(op, len, align);
+                            [=](const cm::CopyOp &op, size_t len) {
+                                cm::loop_and_tail_up<N, kLine>(op, len, align, unrolled);
                             },
                             0, n, off, k, what + " up");
                     if (k < 0 || k >= static_cast<long>(n))
                         expect_copy(
-                            [align](const cm::CopyOp &op, size_t len) {
-                                cm::loop_and_tail_down<N, kLine>(op, len, align);
+                            [=](const cm::CopyOp &op, size_t len) {
+                                cm::loop_and_tail_down<N, kLine>(op, len, align, unrolled);
                             },
                             0, n, off, k, what + " down");
                     if (::testing::Test::HasFatalFailure())
@@ -173,8 +174,8 @@ void loop_contract()
     for (size_t n : lens)
         for (size_t off : {size_t{0}, size_t{4}, size_t{62}})
             for (bool align : {false, true}) {
-                auto up = [align](const auto &op, size_t len) {
-                    cm::loop_and_tail_up<N, kLine>(op, len, align);
+                auto up = [=](const auto &op, size_t len) {
+                    cm::loop_and_tail_up<N, kLine>(op, len, align, unrolled);
                 };
                 if (n % 4 == 0)
                     expect_fill<4>(up, n, off, what + " fill");
@@ -188,22 +189,28 @@ void loop_contract()
 
 TEST(Blocks, LoopsCoverEveryLengthAboveFourChunks)
 {
-    loop_contract<16>();
-    loop_contract<32>();
-    loop_contract<64>();
+    for (bool unrolled : {false, true}) {
+        loop_contract<16>(unrolled);
+        loop_contract<32>(unrolled);
+        loop_contract<64>(unrolled);
+    }
 }
 
 // head_loop_tail fills every length from 4N: from 4N to several steps beyond, and a long one, at
-// offsets of dest that put the loop's first line boundary at each end of its range.
+// offsets of dest that put the loop's first line boundary at each end of its range, its loop
+// unrolled or not.
 template <size_t N>
-void head_loop_tail_contract()
+void head_loop_tail_contract(bool unrolled)
 {
-    const std::string what = "head_loop_tail<" + std::to_string(N) + ">";
+    const std::string what = "head_loop_tail<" + std::to_string(N) + ">" +
+                             (unrolled ? " unrolled" : "");
     std::vector<size_t> lens;
     for (size_t n = 4 * N; n <= 12 * N + 1; ++n)
         lens.push_back(n);
     lens.push_back(3000);
-    auto verb = [](const auto &op, size_t len) { cm::head_loop_tail<N, kLine>(op, len); };
+    auto verb = [=](const auto &op, size_t len) {
+        cm::head_loop_tail<N, kLine>(op, len, unrolled);
+    };
     for (size_t n : lens)
         for (size_t off : {size_t{0}, size_t{2}, size_t{4}, size_t{60}, kLine - 1}) {
             if (n % 4 == 0)
@@ -218,9 +225,11 @@ void head_loop_tail_contract()
 
 TEST(Blocks, HeadLoopTailFillsEveryLengthFromFourChunks)
 {
-    head_loop_tail_contract<16>();
-    head_loop_tail_contract<32>();
-    head_loop_tail_contract<64>();
+    for (bool unrolled : {false, true}) {
+        head_loop_tail_contract<16>(unrolled);
+        head_loop_tail_contract<32>(unrolled);
+        head_loop_tail_contract<64>(unrolled);
+    }
 }
 
 #if CHECKED_MEM_HAVE_REP_STRINGS

@@ -151,20 +151,13 @@ CHECKED_MEM_INLINE void head_tail(const Op &op, size_t n)
     store_chunks<N>(op, n - K * N, tail);
 }
 
-// Whether the loops of N-byte chunks are unrolled, twice. Those of 64-byte chunks (x86-64-v4)
-// are, as they were measured on an AMD Zen 5: a fill loop unrolled eight times ran 64 KiB at 0.8
-// times memset's speed, twice at 1.2 to 1.4. Narrower ones are not: an unrolled loop tests for
-// an odd count of steps, which mispredicts on half of all random lengths; without it, on an AMD
-// Zen 3 (x86-64-v3), copies of random sizes of 1-1024 B ran 1.04 to 1.11 times as fast.
-template <size_t N>
-inline constexpr bool kLoopUnrolled = N >= 64;
-
 // Steps of K chunks upward from offset `from` while more than K*N bytes remain from the step's
-// start, so it stops at most K*N bytes short of the end.
+// start, so it stops at most K*N bytes short of the end. With `unrolled`, unrolled twice;
+// otherwise not at all (vector_kernels.h says which where).
 template <size_t N, size_t K, typename Op>
-CHECKED_MEM_INLINE void loop_up(const Op &op, size_t from, size_t n)
+CHECKED_MEM_INLINE void loop_up(const Op &op, size_t from, size_t n, bool unrolled)
 {
-    if constexpr (kLoopUnrolled<N>) {
+    if (unrolled) {
 #pragma GCC unroll 2
         for (size_t i = from; n - i > K * N; i += K * N)
             run<N, K>(op, i);
@@ -176,11 +169,11 @@ CHECKED_MEM_INLINE void loop_up(const Op &op, size_t from, size_t n)
 }
 
 // Steps of K chunks downward, each ending where the one before began, from offset `end` while
-// more than K*N bytes lie below it.
+// more than K*N bytes lie below it; unrolled as loop_up.
 template <size_t N, size_t K, typename Op>
-CHECKED_MEM_INLINE void loop_down(const Op &op, size_t end)
+CHECKED_MEM_INLINE void loop_down(const Op &op, size_t end, bool unrolled)
 {
-    if constexpr (kLoopUnrolled<N>) {
+    if (unrolled) {
 #pragma GCC unroll 2
         for (size_t e = end; e > K * N; e -= K * N)
             run<N, K>(op, e - K * N);
@@ -215,7 +208,7 @@ CHECKED_MEM_INLINE size_t line_trail(const Op &op, size_t n)
 // tail before the loop instead: the stores then run in address order from the start, and the
 // loop is the last thing the verb does.
 template <size_t N, size_t Line, typename Op>
-CHECKED_MEM_INLINE void loop_and_tail_up(const Op &op, size_t n, bool align)
+CHECKED_MEM_INLINE void loop_and_tail_up(const Op &op, size_t n, bool align, bool unrolled)
 {
     static_assert(Line % N == 0, "the line is whole chunks");
     chunk<N> head[Line / N] = {}, tail[4] = {};
@@ -227,7 +220,7 @@ CHECKED_MEM_INLINE void loop_and_tail_up(const Op &op, size_t n, bool align)
             store_chunks<N>(op, 0, head);
         store_chunks<N>(op, n - 4 * N, tail);
     }
-    loop_up<N, 4>(op, align ? line_lead<Line>(op) : 0, n);
+    loop_up<N, 4>(op, align ? line_lead<Line>(op) : 0, n, unrolled);
     if constexpr (Op::loads) {
         if (align)
             store_chunks<N>(op, 0, head);
@@ -241,12 +234,12 @@ CHECKED_MEM_INLINE void loop_and_tail_up(const Op &op, size_t n, bool align)
 // loop_and_tail_up's, one line later: from an aligned destination, a length of whole steps
 // stores no byte twice.
 template <size_t N, size_t Line, size_t W>
-CHECKED_MEM_INLINE void head_loop_tail(const FillOp<W> &op, size_t n)
+CHECKED_MEM_INLINE void head_loop_tail(const FillOp<W> &op, size_t n, bool unrolled)
 {
     static_assert(Line % N == 0 && 4 * N >= Line, "the first chunks cover the lead");
     const chunk<N> unused[4] = {}; // a fill's store writes its pattern, whatever the chunk
     store_chunks<N>(op, 0, unused);
-    loop_up<N, 4>(op, line_lead<Line>(op) + (4 * N - Line), n);
+    loop_up<N, 4>(op, line_lead<Line>(op) + (4 * N - Line), n, unrolled);
     store_chunks<N>(op, n - 4 * N, unused);
 }
 
@@ -254,7 +247,7 @@ CHECKED_MEM_INLINE void head_loop_tail(const FillOp<W> &op, size_t n)
 // before it and stored after it; with `align`, the loop starts at the destination's last Line
 // boundary at or below its end, and the last Line bytes are loaded before and stored after.
 template <size_t N, size_t Line, typename Op>
-CHECKED_MEM_INLINE void loop_and_tail_down(const Op &op, size_t n, bool align)
+CHECKED_MEM_INLINE void loop_and_tail_down(const Op &op, size_t n, bool align, bool unrolled)
 {
     static_assert(Line % N == 0, "the line is whole chunks");
     chunk<N> head[4] = {};
@@ -262,10 +255,10 @@ CHECKED_MEM_INLINE void loop_and_tail_down(const Op &op, size_t n, bool align)
     if (align) {
         chunk<N> tail[Line / N] = {};
         load_chunks<N>(op, n - Line, tail);
-        loop_down<N, 4>(op, line_trail<Line>(op, n));
+        loop_down<N, 4>(op, line_trail<Line>(op, n), unrolled);
         store_chunks<N>(op, n - Line, tail);
     } else {
-        loop_down<N, 4>(op, n);
+        loop_down<N, 4>(op, n, unrolled);
     }
     store_chunks<N>(op, 0, head);
 }

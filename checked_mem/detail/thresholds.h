@@ -23,6 +23,13 @@
 #define CHECKED_MEM_LINE_LEAD_FROM 2048
 #endif
 
+// From this length x86-64-v3's loops are unrolled twice (x86-64-v4's always are; see
+// vector_kernels.h): below it an unrolled loop's test for an odd count of steps mispredicts on
+// half of all random lengths, while a long loop gains from the unrolling and pays that test once.
+#ifndef CHECKED_MEM_UNROLLED_FROM
+#define CHECKED_MEM_UNROLLED_FROM 2048
+#endif
+
 // From this length an upward copy between ranges apart is one rep movsb, in the _erms variants
 // (see cpu_level.h): the chunk loop leads it up to 24 KiB (1.1-1.5 against 1.0 times memcpy) and
 // trails it from 28 KiB.
@@ -46,6 +53,7 @@ namespace checked_mem::detail {
 
 inline constexpr size_t kLine = CHECKED_MEM_LINE;
 inline constexpr size_t kLineLeadFrom = CHECKED_MEM_LINE_LEAD_FROM;
+inline constexpr size_t kUnrolledFrom = CHECKED_MEM_UNROLLED_FROM;
 inline constexpr size_t kRepMovsbFrom = CHECKED_MEM_REP_MOVSB_FROM;
 inline constexpr size_t kRepStosFrom = CHECKED_MEM_REP_STOS_FROM;
 inline constexpr size_t kV3Chunk = CHECKED_MEM_V3_CHUNK;
@@ -58,14 +66,14 @@ inline constexpr size_t kV4Chunk = CHECKED_MEM_V4_CHUNK;
 // the loop that kLineLeadFrom chooses.
 
 // Every length in bytes at which some level's path changes: the last length of each size class
-// of both vector levels, the line lead's start and rep movsb's (and for the fills those of
+// of both vector levels, the line lead's start, the unrolled loops' and rep movsb's (and for the fills those of
 // kLongFillBoundaries). A boundary case is a length of one of these, and the lengths one element
 // below and above it.
 inline constexpr size_t kPathBoundaries[] = {
     1,           2,           4,           8,           16,           32,
     2 * kV3Chunk, 4 * kV3Chunk, 8 * kV3Chunk, 16 * kV3Chunk,
     2 * kV4Chunk, 4 * kV4Chunk, 8 * kV4Chunk,
-    kLineLeadFrom, kRepMovsbFrom};
+    kLineLeadFrom, kUnrolledFrom, kRepMovsbFrom};
 
 // Further lengths at which only the fills' path changes, beyond every copy's boundary.
 inline constexpr size_t kLongFillBoundaries[] = {kRepStosFrom};

@@ -69,12 +69,25 @@ CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
     return true;
 }
 
-// An upward copy longer than the size classes, exact when dest lies below src or the ranges are apart; with
-// Disjoint the ranges are known to be apart. With Erms, from kRepMovsbFrom between ranges apart
-// it is one rep movsb. The loop's stores start at dest's first line boundary from kLineLeadFrom;
-// below it, where a chunk is less than a line (x86-64-v3), at its first chunk boundary, so that
-// no store splits a line for the cost of one chunk; 64-byte chunks (x86-64-v4) go unaligned
-// there, where a lead cost more than it saved.
+// Whether the loops of C-byte chunks over n bytes are unrolled twice. x86-64-v4's always are,
+// as they were measured on an AMD Zen 5: a fill loop unrolled eight times ran 64 KiB at 0.8 times
+// memset's speed, twice at 1.2 to 1.4. x86-64-v3's are from kUnrolledFrom: below it the
+// unrolled loop's test for an odd count of steps mispredicts on half of all random lengths. On
+// an AMD Zen 3, loops never unrolled ran random copies and fills of 1-1024 and 1-2048 B 4 to 11%
+// faster than loops always unrolled, and forward-overlapping moves of 8 KiB 10% slower; from 2
+// KiB, unrolled again, copies of 2 to 8 KiB ran 3 to 10% faster than never unrolled.
+template <size_t C>
+CHECKED_MEM_INLINE bool unrolled(size_t n)
+{
+    return C == kV4Chunk || n >= kUnrolledFrom;
+}
+
+// An upward copy longer than the size classes, exact when dest lies below src or the ranges are
+// apart; with Disjoint the ranges are known to be apart. With Erms, from kRepMovsbFrom between
+// ranges apart it is one rep movsb. The loop's stores start at dest's first line boundary from
+// kLineLeadFrom; below it, where a chunk is less than a line (x86-64-v3), at its first chunk
+// boundary, so that no store splits a line for the cost of one chunk; 64-byte chunks
+// (x86-64-v4) go unaligned there, where a lead cost more than it saved.
 template <size_t C, bool Erms, bool Disjoint>
 CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
 {
@@ -89,9 +102,9 @@ CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
     }
 #endif
     if (n >= kLineLeadFrom)
-        loop_and_tail_up<C, kLine>(op, n, true);
+        loop_and_tail_up<C, kLine>(op, n, true, unrolled<C>(n));
     else
-        loop_and_tail_up<C, C>(op, n, C < kLine);
+        loop_and_tail_up<C, C>(op, n, C < kLine, unrolled<C>(n));
 }
 
 // The mirror of copy_up_long's loop, downward: exact when dest lies above src.
@@ -99,9 +112,9 @@ template <size_t C>
 CHECKED_MEM_INLINE void copy_down_long(const CopyOp &op, size_t n)
 {
     if (n >= kLineLeadFrom)
-        loop_and_tail_down<C, kLine>(op, n, true);
+        loop_and_tail_down<C, kLine>(op, n, true, unrolled<C>(n));
     else
-        loop_and_tail_down<C, C>(op, n, C < kLine);
+        loop_and_tail_down<C, C>(op, n, C < kLine, unrolled<C>(n));
 }
 
 // The byte pattern of an element value, repeated to 32 bits.
@@ -153,9 +166,9 @@ struct VectorLevel {
         }
 #endif
         if constexpr (C == kV3Chunk)
-            head_loop_tail<C, kLine>(op, n);
+            head_loop_tail<C, kLine>(op, n, unrolled<C>(n));
         else
-            loop_and_tail_up<C, kLine>(op, n, true);
+            loop_and_tail_up<C, kLine>(op, n, true, unrolled<C>(n));
     }
 
     // A move: upward unless dest lies above src within the source range.
