@@ -74,8 +74,8 @@ CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
 // memset's speed, twice at 1.2 to 1.4. x86-64-v3's are from kUnrolledFrom: below it the
 // unrolled loop's test for an odd count of steps mispredicts on half of all random lengths. On
 // an AMD Zen 3, loops never unrolled ran random copies and fills of 1-1024 and 1-2048 B 4 to 11%
-// faster than loops always unrolled, and forward-overlapping moves of 8 KiB 10% slower; from 2
-// KiB, unrolled again, copies of 2 to 8 KiB ran 3 to 10% faster than never unrolled.
+// faster than loops always unrolled, and forward-overlapping moves of 8 KiB 10% slower; from
+// 2 KiB, unrolled again, copies of 2 to 8 KiB ran 3 to 10% faster than never unrolled.
 template <size_t C>
 CHECKED_MEM_INLINE bool unrolled(size_t n)
 {
