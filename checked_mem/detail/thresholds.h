@@ -66,9 +66,9 @@ inline constexpr size_t kV4Chunk = CHECKED_MEM_V4_CHUNK;
 // the loop that kLineLeadFrom chooses.
 
 // Every length in bytes at which some level's path changes: the last length of each size class
-// of both vector levels, the line lead's start, the unrolled loops' and rep movsb's (and for the fills those of
-// kLongFillBoundaries). A boundary case is a length of one of these, and the lengths one element
-// below and above it.
+// of both vector levels, the starts of the line lead, of the unrolled loops and of rep movsb (and
+// for the fills those of kLongFillBoundaries). A boundary case is a length of one of these, and
+// the lengths one element below and above it.
 inline constexpr size_t kPathBoundaries[] = {
     1,           2,           4,           8,           16,           32,
     2 * kV3Chunk, 4 * kV3Chunk, 8 * kV3Chunk, 16 * kV3Chunk,

@@ -147,8 +147,10 @@ struct VectorLevel {
     // dest stores no byte twice. On an AMD Zen 3, the kernel timed beside glibc's memset in one
     // process filled aligned 512 B to 2 KiB at 0.97-1.00 times its speed in place of
     // 0.89-0.97, misaligned (+11) at 1.00 in place of 1.04-1.12, and random sizes of 1-1024
-    // and 1-2048 B at 0.96-1.00 in place of 0.86-0.88, GCC and clang alike. x86-64-v4 keeps
-    // loop_and_tail_up, which its machine was measured with.
+    // and 1-2048 B at 0.96-1.00 in place of 0.86-0.88, GCC and clang alike. Its loop is never
+    // unrolled: unrolled from kUnrolledFrom it filled 4 to 64 KiB no faster (within 5%), and
+    // clang's fills of 300 to 768 B, whose short loop then ended in a jump, ran 20% slower.
+    // x86-64-v4 keeps loop_and_tail_up, which its machine was measured with.
 
     template <typename T>
     static CHECKED_MEM_INLINE void set(T *d, uint32_t len, T value)
@@ -166,7 +168,7 @@ struct VectorLevel {
         }
 #endif
         if constexpr (C == kV3Chunk)
-            head_loop_tail<C, kLine>(op, n, unrolled<C>(n));
+            head_loop_tail<C, kLine>(op, n, false);
         else
             loop_and_tail_up<C, kLine>(op, n, true, unrolled<C>(n));
     }
