@@ -13,6 +13,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,36 @@ std::vector<long> distances(size_t n)
 {
     const long m = static_cast<long>(n);
     return {-m - 5, -m + 1, -m / 2, -33, -7, -1, 0, 1, 7, 33, m / 2, m - 1, m + 5};
+}
+
+// The lengths a loop verb is held to: every one from `first` to several steps of 4N beyond, and
+// a long one.
+template <size_t N>
+std::vector<size_t> loop_lengths(size_t first)
+{
+    std::vector<size_t> lens;
+    for (size_t n = first; n <= 12 * N + 1; ++n)
+        lens.push_back(n);
+    lens.push_back(3000);
+    return lens;
+}
+
+// Runs `verb` as a fill of every length in lens at every offset, with elements of each width
+// (1, 2, 4 bytes) that divides the length.
+template <typename Verb>
+void expect_fills(Verb verb, const std::vector<size_t> &lens,
+                  std::initializer_list<size_t> offsets, const std::string &what)
+{
+    for (size_t n : lens)
+        for (size_t off : offsets) {
+            if (n % 4 == 0)
+                expect_fill<4>(verb, n, off, what);
+            if (n % 2 == 0)
+                expect_fill<2>(verb, n, off, what);
+            expect_fill<1>(verb, n, off, what);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
 }
 
 // head_tail<N, K> covers every length in [K*N, 2*K*N], also overlapping either way: it loads
@@ -148,10 +179,7 @@ void loop_contract(bool unrolled)
 {
     const std::string what = "loop_and_tail<" + std::to_string(N) + ">" +
                              (unrolled ? " unrolled" : "");
-    std::vector<size_t> lens;
-    for (size_t n = 4 * N + 1; n <= 12 * N + 1; ++n)
-        lens.push_back(n);
-    lens.push_back(3000);
+    const std::vector<size_t> lens = loop_lengths<N>(4 * N + 1);
     for (size_t n : lens)
         for (size_t off : {size_t{0}, size_t{1}, size_t{31}, kLine - 1})
             for (bool align : {false, true})
@@ -171,20 +199,15 @@ void loop_contract(bool unrolled)
                     if (::testing::Test::HasFatalFailure())
                         return;
                 }
-    for (size_t n : lens)
-        for (size_t off : {size_t{0}, size_t{4}, size_t{62}})
-            for (bool align : {false, true}) {
-                auto up = [=](const auto &op, size_t len) {
-                    cm::loop_and_tail_up<N, kLine>(op, len, align, unrolled);
-                };
-                if (n % 4 == 0)
-                    expect_fill<4>(up, n, off, what + " fill");
-                if (n % 2 == 0)
-                    expect_fill<2>(up, n, off, what + " fill");
-                expect_fill<1>(up, n, off, what + " fill");
-                if (::testing::Test::HasFatalFailure())
-                    return;
-            }
+    for (bool align : {false, true}) {
+        expect_fills(
+            [=](const auto &op, size_t len) {
+                cm::loop_and_tail_up<N, kLine>(op, len, align, unrolled);
+            },
+            lens, {size_t{0}, size_t{4}, size_t{62}}, what + " fill");
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
 }
 
 TEST(Blocks, LoopsCoverEveryLengthAboveFourChunks)
@@ -197,39 +220,20 @@ TEST(Blocks, LoopsCoverEveryLengthAboveFourChunks)
 }
 
 // head_loop_tail fills every length from 4N: from 4N to several steps beyond, and a long one, at
-// offsets of dest that put the loop's first line boundary at each end of its range, its loop
-// unrolled or not.
+// offsets of dest that put the loop's first line boundary at each end of its range.
 template <size_t N>
-void head_loop_tail_contract(bool unrolled)
+void head_loop_tail_contract()
 {
-    const std::string what = "head_loop_tail<" + std::to_string(N) + ">" +
-                             (unrolled ? " unrolled" : "");
-    std::vector<size_t> lens;
-    for (size_t n = 4 * N; n <= 12 * N + 1; ++n)
-        lens.push_back(n);
-    lens.push_back(3000);
-    auto verb = [=](const auto &op, size_t len) {
-        cm::head_loop_tail<N, kLine>(op, len, unrolled);
-    };
-    for (size_t n : lens)
-        for (size_t off : {size_t{0}, size_t{2}, size_t{4}, size_t{60}, kLine - 1}) {
-            if (n % 4 == 0)
-                expect_fill<4>(verb, n, off, what);
-            if (n % 2 == 0)
-                expect_fill<2>(verb, n, off, what);
-            expect_fill<1>(verb, n, off, what);
-            if (::testing::Test::HasFatalFailure())
-                return;
-        }
+    expect_fills([](const auto &op, size_t len) { cm::head_loop_tail<N, kLine>(op, len); },
+                 loop_lengths<N>(4 * N), {size_t{0}, size_t{2}, size_t{4}, size_t{60}, kLine - 1},
+                 "head_loop_tail<" + std::to_string(N) + ">");
 }
 
 TEST(Blocks, HeadLoopTailFillsEveryLengthFromFourChunks)
 {
-    for (bool unrolled : {false, true}) {
-        head_loop_tail_contract<16>(unrolled);
-        head_loop_tail_contract<32>(unrolled);
-        head_loop_tail_contract<64>(unrolled);
-    }
+    head_loop_tail_contract<16>();
+    head_loop_tail_contract<32>();
+    head_loop_tail_contract<64>();
 }
 
 #if CHECKED_MEM_HAVE_REP_STRINGS

@@ -232,14 +232,14 @@ CHECKED_MEM_INLINE void loop_and_tail_up(const Op &op, size_t n, bool align, boo
 // from the destination's first Line boundary more than 4N - Line bytes above its start (4N
 // above an aligned one), and 4 chunks at the end, in address order. The loop is aligned as
 // loop_and_tail_up's, one line later: from an aligned destination, a length of whole steps
-// stores no byte twice.
+// stores no byte twice. The loop is not unrolled (see VectorLevel::set).
 template <size_t N, size_t Line, size_t W>
-CHECKED_MEM_INLINE void head_loop_tail(const FillOp<W> &op, size_t n, bool unrolled)
+CHECKED_MEM_INLINE void head_loop_tail(const FillOp<W> &op, size_t n)
 {
     static_assert(Line % N == 0 && 4 * N >= Line, "the first chunks cover the lead");
     const chunk<N> unused[4] = {}; // a fill's store writes its pattern, whatever the chunk
     store_chunks<N>(op, 0, unused);
-    loop_up<N, 4>(op, line_lead<Line>(op) + (4 * N - Line), n, unrolled);
+    loop_up<N, 4>(op, line_lead<Line>(op) + (4 * N - Line), n, false);
     store_chunks<N>(op, n - 4 * N, unused);
 }
 

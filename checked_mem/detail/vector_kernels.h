@@ -168,7 +168,7 @@ struct VectorLevel {
         }
 #endif
         if constexpr (C == kV3Chunk)
-            head_loop_tail<C, kLine>(op, n, false);
+            head_loop_tail<C, kLine>(op, n);
         else
             loop_and_tail_up<C, kLine>(op, n, true, unrolled<C>(n));
     }
