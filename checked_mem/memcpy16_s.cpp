@@ -10,6 +10,6 @@ CHECKED_MEM_CHECKED_FUNCTION(memcpy16_s,
 {
     static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("memcpy16_s");
     return cm::checked_copy<uint16_t, MAX_MEM_ELEMS16, K::set16_kernel, K::copy16_kernel,
-                            cm::Overlap::refused>(
+                            KI::copy16_kernel, cm::Overlap::refused>(
         dest, dmax, src, smax, messages);
 }

@@ -10,6 +10,6 @@ CHECKED_MEM_CHECKED_FUNCTION(memcpy32_s,
 {
     static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("memcpy32_s");
     return cm::checked_copy<uint32_t, MAX_MEM_ELEMS32, K::set32_kernel, K::copy32_kernel,
-                            cm::Overlap::refused>(
+                            KI::copy32_kernel, cm::Overlap::refused>(
         dest, dmax, src, smax, messages);
 }

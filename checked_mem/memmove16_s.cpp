@@ -10,6 +10,6 @@ CHECKED_MEM_CHECKED_FUNCTION(memmove16_s,
 {
     static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("memmove16_s");
     return cm::checked_copy<uint16_t, MAX_MEM_ELEMS16, K::set16_kernel, K::move16_kernel,
-                            cm::Overlap::allowed>(
+                            KI::move16_kernel, cm::Overlap::allowed>(
         dest, dmax, src, smax, messages);
 }

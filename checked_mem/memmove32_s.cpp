@@ -10,6 +10,6 @@ CHECKED_MEM_CHECKED_FUNCTION(memmove32_s,
 {
     static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("memmove32_s");
     return cm::checked_copy<uint32_t, MAX_MEM_ELEMS32, K::set32_kernel, K::move32_kernel,
-                            cm::Overlap::allowed>(
+                            KI::move32_kernel, cm::Overlap::allowed>(
         dest, dmax, src, smax, messages);
 }

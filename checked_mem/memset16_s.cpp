@@ -9,6 +9,6 @@ CHECKED_MEM_CHECKED_FUNCTION(memset16_s, (uint16_t *dest, rsize_t dmax, uint16_t
                              (dest, dmax, value, n))
 {
     static constexpr auto messages = CHECKED_MEM_FILL_MESSAGES("memset16_s");
-    return cm::checked_fill<uint16_t, MAX_MEM_ELEMS16, K::set16_kernel>(
+    return cm::checked_fill<uint16_t, MAX_MEM_ELEMS16, K::set16_kernel, KI::set16_kernel>(
         dest, dmax, value, n, messages);
 }

@@ -9,6 +9,6 @@ CHECKED_MEM_CHECKED_FUNCTION(memset32_s, (uint32_t *dest, rsize_t dmax, uint32_t
                              (dest, dmax, value, n))
 {
     static constexpr auto messages = CHECKED_MEM_FILL_MESSAGES("memset32_s");
-    return cm::checked_fill<uint32_t, MAX_MEM_ELEMS32, K::set32_kernel>(
+    return cm::checked_fill<uint32_t, MAX_MEM_ELEMS32, K::set32_kernel, KI::set32_kernel>(
         dest, dmax, value, n, messages);
 }

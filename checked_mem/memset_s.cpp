@@ -9,6 +9,6 @@ CHECKED_MEM_CHECKED_FUNCTION(memset_s, (void *dest, rsize_t dmax, int value, rsi
                              (dest, dmax, value, n))
 {
     static constexpr auto messages = CHECKED_MEM_FILL_MESSAGES("memset_s");
-    return cm::checked_fill<uint8_t, MAX_MEM_BYTES, K::set_bytes_kernel>(static_cast<uint8_t *>(
-        dest), dmax, static_cast<uint8_t>(value), n, messages);
+    return cm::checked_fill<uint8_t, MAX_MEM_BYTES, K::set_bytes_kernel, KI::set_bytes_kernel>(
+        static_cast<uint8_t *>(dest), dmax, static_cast<uint8_t>(value), n, messages);
 }

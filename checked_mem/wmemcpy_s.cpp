@@ -10,7 +10,9 @@ CHECKED_MEM_CHECKED_FUNCTION(wmemcpy_s,
 {
     static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("wmemcpy_s");
     using W = cm::WideCharOf<K>;
-    return cm::checked_copy<cm::WideElem, W::limit, W::fill, W::copy, cm::Overlap::refused>(
+    using WI = cm::WideCharOf<KI>;
+    return cm::checked_copy<cm::WideElem, W::limit, W::fill, W::copy, WI::copy,
+                            cm::Overlap::refused>(
         reinterpret_cast<cm::WideElem *>(dest), dmax,
         reinterpret_cast<const cm::WideElem *>(src), smax, messages);
 }

@@ -10,7 +10,9 @@ CHECKED_MEM_CHECKED_FUNCTION(wmemmove_s,
 {
     static constexpr auto messages = CHECKED_MEM_COPY_MESSAGES("wmemmove_s");
     using W = cm::WideCharOf<K>;
-    return cm::checked_copy<cm::WideElem, W::limit, W::fill, W::move, cm::Overlap::allowed>(
+    using WI = cm::WideCharOf<KI>;
+    return cm::checked_copy<cm::WideElem, W::limit, W::fill, W::move, WI::move,
+                            cm::Overlap::allowed>(
         reinterpret_cast<cm::WideElem *>(dest), dmax,
         reinterpret_cast<const cm::WideElem *>(src), smax, messages);
 }

@@ -3,6 +3,7 @@
 #ifndef CHECKED_MEM_DETAIL_CHECKED_RULES_H
 #define CHECKED_MEM_DETAIL_CHECKED_RULES_H
 
+#include "inline_entries.h"
 #include "kernels.h"
 
 #include <checked_mem/checked_mem.h>
@@ -120,14 +121,15 @@ constexpr bool ranges_apart(uintptr_t d, size_t dbytes, uintptr_t s, size_t sbyt
     return d - s + (dbytes - 1) >= dbytes + sbytes - 1;
 }
 
-// The checked copy or move: one combined test that every rule holds, then a tail call into the
-// kernel. The test is never looser than the rules: dmax - 1 < Limit is rules 2 and 3, smax - 1
-// < dmax rules 4 and 5; ranges_apart covers rule 7 (and sends dest equal to src, which the
-// rules allow, the long way). Every call it does not pass goes to the rules in
-// order, so the first broken rule still reports, with the same message, status and clearing.
-template <typename T, rsize_t Limit, auto Fill, auto Transfer, Overlap Rule>
-inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
-                            const CopyMessages &msg)
+// The checked copy or move: one combined test that every rule holds, then the kernel in place
+// (Inline, the inline form of Transfer). The test is never looser than the rules: dmax - 1 <
+// Limit is rules 2 and 3, smax - 1 < dmax rules 4 and 5; ranges_apart covers rule 7 (and sends
+// dest equal to src, which the rules allow, the long way). Every call it does not pass goes to
+// the rules in order, so the first broken rule still reports, with the same message, status and
+// clearing.
+template <typename T, rsize_t Limit, auto Fill, auto Transfer, auto Inline, Overlap Rule>
+CHECKED_MEM_INLINE errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
+                                        const CopyMessages &msg)
 {
     static_assert(Limit <= UINT32_MAX / sizeof(T), "lengths must fit the primitives");
     const uintptr_t d = reinterpret_cast<uintptr_t>(dest);
@@ -136,7 +138,7 @@ inline errno_t checked_copy(T *dest, rsize_t dmax, const T *src, rsize_t smax,
     if constexpr (Rule == Overlap::refused)
         holds = holds && ranges_apart(d, dmax * sizeof(T), s, smax * sizeof(T));
     if (__builtin_expect(holds, 1))
-        return Transfer(dest, src, static_cast<uint32_t>(smax));
+        return Inline(dest, src, static_cast<uint32_t>(smax));
     return checked_copy_in_order<T, Limit, Fill, Transfer, Rule>(dest, dmax, src, smax, msg);
 }
 
@@ -187,14 +189,16 @@ template <typename T, rsize_t Limit, auto Fill>
     return Fill(dest, static_cast<uint32_t>(n), value);
 }
 
-// The checked fill: one combined test that every rule holds, then a tail call into the fill
-// kernel, which returns MEM_OK; any other call goes to the rules in order.
-template <typename T, rsize_t Limit, auto Fill>
-inline errno_t checked_fill(T *dest, rsize_t dmax, T value, rsize_t n, const FillMessages &msg)
+// The checked fill: one combined test that every rule holds, then the fill kernel in place
+// (Inline, the inline form of Fill), which returns MEM_OK; any other call goes to the rules in
+// order.
+template <typename T, rsize_t Limit, auto Fill, auto Inline>
+CHECKED_MEM_INLINE errno_t checked_fill(T *dest, rsize_t dmax, T value, rsize_t n,
+                                        const FillMessages &msg)
 {
     static_assert(Limit <= UINT32_MAX / sizeof(T), "lengths must fit the primitives");
     if (__builtin_expect(dest != nullptr && dmax <= Limit && n <= dmax, 1))
-        return Fill(dest, static_cast<uint32_t>(n), value);
+        return Inline(dest, static_cast<uint32_t>(n), value);
     return checked_fill_in_order<T, Limit, Fill>(dest, dmax, value, n, msg);
 }
 
@@ -202,28 +206,38 @@ inline errno_t checked_fill(T *dest, rsize_t dmax, T value, rsize_t n, const Fil
 
 // Defines the checked function `name` (C linkage, parameters `params`, which `args` passes on)
 // whose body follows the macro: a function template in which K names the entries of one kernel
-// variant (detail/kernels.h). With dispatch `name` is an ifunc: the loader picks, once per
-// process, the body's instance for the variant this processor runs, which is the combined test
-// and a direct jump into that variant's kernel, so that a call passes one indirect jump (the
-// caller's PLT entry), not a second one into the kernel. Without dispatch `name` is the instance
-// of the one variant built.
+// variant (detail/kernels.h), for the rules in order, and KI their inline forms
+// (detail/inline_entries.h), for the success path. Each variant's version is the body compiled
+// for that variant's level: the combined test and the kernel in one function. With dispatch
+// `name` is an ifunc: the loader picks, once per process, the version for the variant this
+// processor runs, so that a call passes one indirect jump (the caller's PLT entry) and no jump
+// into a second function. Without dispatch `name` is the version of the one variant built.
 #define CHECKED_MEM_CHECKED_FUNCTION(name, params, args)                                        \
     template <::checked_mem::detail::Variant V,                                                 \
-              typename K = ::checked_mem::detail::Entries<V>>                                   \
-    static errno_t name##_of params;                                                            \
+              typename K = ::checked_mem::detail::Entries<V>,                                   \
+              typename KI = ::checked_mem::detail::InlineEntries<V>>                            \
+    static CHECKED_MEM_INLINE errno_t name##_of params;                                         \
     CHECKED_MEM_ENTRY_POINT(name, params, args)                                                 \
-    template <::checked_mem::detail::Variant V, typename K>                                     \
-    static errno_t name##_of params
+    template <::checked_mem::detail::Variant V, typename K, typename KI>                        \
+    static CHECKED_MEM_INLINE errno_t name##_of params
 
 #if CHECKED_MEM_USE_DISPATCH
-#define CHECKED_MEM_ENTRY_POINT(name, params, args)                                             \
-    extern "C" CHECKED_MEM_RESOLVER decltype(&name##_of<::checked_mem::detail::Variant::portable>) \
-        checked_mem_resolve_##name()                                                            \
+// The version of `name` for one variant, compiled with its level's target attribute.
+#define CHECKED_MEM_VERSION(name, variant, target, params, args)                                \
+    target static errno_t name##_##variant params                                               \
     {                                                                                           \
-        using V = ::checked_mem::detail::Variant;                                               \
-        return ::checked_mem::detail::pick(&name##_of<V::v4_erms>, &name##_of<V::v4>,           \
-                                           &name##_of<V::v3_erms>, &name##_of<V::v3>,           \
-                                           &name##_of<V::portable>);                            \
+        return name##_of<::checked_mem::detail::Variant::variant> args;                         \
+    }
+#define CHECKED_MEM_ENTRY_POINT(name, params, args)                                             \
+    CHECKED_MEM_VERSION(name, v4_erms, CHECKED_MEM_TARGET_V4, params, args)                     \
+    CHECKED_MEM_VERSION(name, v4, CHECKED_MEM_TARGET_V4, params, args)                          \
+    CHECKED_MEM_VERSION(name, v3_erms, CHECKED_MEM_TARGET_V3, params, args)                     \
+    CHECKED_MEM_VERSION(name, v3, CHECKED_MEM_TARGET_V3, params, args)                          \
+    CHECKED_MEM_VERSION(name, portable, , params, args)                                         \
+    extern "C" CHECKED_MEM_RESOLVER decltype(&name##_portable) checked_mem_resolve_##name()     \
+    {                                                                                           \
+        return ::checked_mem::detail::pick(&name##_v4_erms, &name##_v4, &name##_v3_erms,         \
+                                           &name##_v3, &name##_portable);                       \
     }                                                                                           \
     extern "C" errno_t name params __attribute__((ifunc("checked_mem_resolve_" #name)));
 #else

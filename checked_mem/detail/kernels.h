@@ -2,8 +2,10 @@
 // kernels.cpp, once per variant (detail/cpu_level.h). Internal: not installed.
 //
 // Each entry is one symbol, hidden in a shared build, so that the exported primitives and the
-// checked functions reach their kernel with a direct call (or jump): never through the PLT
-// entry of another exported function. Lengths count elements of the entry's width.
+// checked functions' rules in order reach their kernel with a direct call (or jump): never
+// through the PLT entry of another exported function. (A checked function's success path runs
+// the entry's inline form in place, detail/inline_entries.h.) Lengths count elements of the
+// entry's width.
 #ifndef CHECKED_MEM_DETAIL_KERNELS_H
 #define CHECKED_MEM_DETAIL_KERNELS_H
 
@@ -21,8 +23,8 @@
 #endif
 
 // The entries: X(entry, the variant's kernel, parameters, arguments) for each. Every kernel
-// returns MEM_OK, so that a checked function's success path is a tail call, and ends in
-// keep_stores on its destination.
+// returns MEM_OK, the status of a checked function's success path, and ends in keep_stores on
+// its destination.
 // - Fills: write value into len elements from d.
 // - Moves: equal to a copy through a temporary buffer, also when the ranges overlap.
 //   move_bytes_kernel is mem_prim_move's (at the portable level words where the addresses

@@ -1,13 +1,15 @@
-# Every checked function of LIBRARY (with dispatch, each variant's version of it) is the
-# combined test of its rules and jumps on: into its kernel, or into the rules in order. It never
-# sets up a frame, calls or returns: no push, call or ret.
+# Every checked function of LIBRARY (with dispatch, each variant's version of it) runs its kernel
+# in place: it is the combined test of its rules and then the kernel, or a jump into the rules in
+# order. It calls nothing (x86 call, Arm bl and blr, s390x brasl and basr), and it never jumps
+# into a kernel entry, which would cost the call a second jump (a relocation against an entry of
+# detail/kernels.h).
 cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND ${NM} --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
 endif()
 # Built as one variant, each is a function (T); with dispatch, an ifunc (i) whose symbol names
-# its resolver, and its versions are the instances of NAME_of.
+# its resolver, and its versions are the functions NAME_<variant>.
 string(REGEX MATCHALL " [Ti] w?mem[a-z]*(16|32)?_s\n" names "${symbols}")
 set(ifuncs ${names})
 list(FILTER ifuncs INCLUDE REGEX "^ i ")
@@ -18,7 +20,7 @@ list(LENGTH names count)
 if(count LESS 9)
   message(FATAL_ERROR "found only these checked functions: ${names}")
 endif()
-execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${LIBRARY} OUTPUT_VARIABLE dump
+execute_process(COMMAND ${OBJDUMP} -dr --no-show-raw-insn ${LIBRARY} OUTPUT_VARIABLE dump
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${LIBRARY}")
@@ -32,14 +34,14 @@ foreach(line IN LISTS lines)
     set(symbol ${CMAKE_MATCH_1})
     set(current "")
     foreach(name IN LISTS names)
-      string(LENGTH "${name}_of" length)
       if((symbol STREQUAL name AND NOT name IN_LIST ifuncs)
-         OR symbol MATCHES "^_ZL?${length}${name}_ofI")
+         OR symbol MATCHES "^_ZL[0-9]+${name}_(v4_erms|v4|v3_erms|v3|portable)P")
         set(current ${name})
         list(APPEND bodies ${name})
       endif()
     endforeach()
-  elseif(current AND line MATCHES "\t(push|call|ret)[a-z]*[ \t\n]")
+  elseif(current AND (line MATCHES "\t(call[a-z]*|bl|blr|brasl|basr)[ \t\n]"
+                      OR line MATCHES "R_[A-Z0-9_]+\t_ZN11checked_mem6detail7EntriesI"))
     list(APPEND faults "${current}: ${line}")
   endif()
 endforeach()
@@ -49,7 +51,7 @@ foreach(name IN LISTS names)
   endif()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "checked functions that do not end in a jump:\n${faults}")
+  message(FATAL_ERROR "checked functions that call or jump into a kernel entry:\n${faults}")
 endif()
 list(LENGTH bodies n)
-message(STATUS "${count} checked functions in ${n} pieces of code, each a test and jumps")
+message(STATUS "${count} checked functions in ${n} pieces of code, each its kernel in place")
