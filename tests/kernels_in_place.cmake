@@ -1,8 +1,8 @@
 # Every checked function of LIBRARY (with dispatch, each variant's version of it) runs its kernel
-# in place: it is the combined test of its rules and then the kernel, or a jump into the rules in
-# order. It calls nothing (x86 call, Arm bl and blr, s390x brasl and basr), and it never jumps
-# into a kernel entry, which would cost the call a second jump (a relocation against an entry of
-# detail/kernels.h).
+# in place: it is the combined test of its rules and then the kernel, or the rules in order
+# (reached by a jump, or by a call where the ABI needs one). It calls nothing else (x86 call, Arm bl and blr, s390x brasl and basr), and it never
+# jumps into a kernel entry, which would cost the call a second jump (a relocation against an
+# entry of detail/kernels.h).
 cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND ${NM} --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -29,7 +29,17 @@ string(REGEX MATCHALL "[^\n]*\n" lines "${dump}")
 set(current "")
 set(bodies "")
 set(faults "")
+# A call is allowed into the rules in order alone, which the relocation on the line after it
+# names: where the fifth argument travels in a register the callee must keep (s390x), the
+# compiler calls them rather than jumping.
+set(call "")
 foreach(line IN LISTS lines)
+  if(call)
+    if(NOT line MATCHES "R_[A-Z0-9_]+\t_ZN11checked_mem6detail21checked_(copy|fill)_in_order")
+      list(APPEND faults "${call}")
+    endif()
+    set(call "")
+  endif()
   if(line MATCHES "^[0-9a-f]+ <([^>]+)>:")
     set(symbol ${CMAKE_MATCH_1})
     set(current "")
@@ -40,8 +50,9 @@ foreach(line IN LISTS lines)
         list(APPEND bodies ${name})
       endif()
     endforeach()
-  elseif(current AND (line MATCHES "\t(call[a-z]*|bl|blr|brasl|basr)[ \t\n]"
-                      OR line MATCHES "R_[A-Z0-9_]+\t_ZN11checked_mem6detail7EntriesI"))
+  elseif(current AND line MATCHES "\t(call[a-z]*|bl|blr|brasl|basr)[ \t\n]")
+    set(call "${current}: ${line}")
+  elseif(current AND line MATCHES "R_[A-Z0-9_]+\t_ZN11checked_mem6detail7EntriesI")
     list(APPEND faults "${current}: ${line}")
   endif()
 endforeach()
