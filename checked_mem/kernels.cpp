@@ -1,14 +1,13 @@
 // The kernel entries of detail/kernels.h out of line, for the primitives and for the checked
-// functions' rules in order: each entry for each variant this build has, and with dispatch the
-// ifunc that picks a variant once per process. (The checked functions' success paths run the same
-// kernels in place, from detail/inline_entries.h.)
+// functions' rules in order: each entry for each variant this build has. (The checked
+// functions' success paths run the same kernels in place, from detail/inline_entries.h.)
 //
 // With dispatch (x86-64 with glibc, see detail/platform.h), every entry is compiled for each
 // variant of detail/cpu_level.h: x86-64-v4 (64-byte chunks) and x86-64-v3 (32-byte chunks), each
 // with and without the string instructions, and the portable level, each with its own target
-// attribute; the loader asks the entry's resolver which one this processor runs. Without it, the
-// variant is the one the compiler's flags target (a -march=x86-64-v3 or -march=native build gets
-// vector kernels, any other target the portable ones) and CHECKED_MEM_REP_STRINGS.
+// attribute; the primitives' resolvers ask which one this processor runs (mem_prim.cpp). Without
+// it, the variant is the one the compiler's flags target (a -march=x86-64-v3 or -march=native
+// build gets vector kernels, any other target the portable ones) and CHECKED_MEM_REP_STRINGS.
 
 #include "detail/inline_entries.h"
 #include "detail/kernels.h"
@@ -50,18 +49,6 @@ CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DEFINE_ENTRY)
 CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DEFINE_ENTRY)
 #undef CHECKED_MEM_VARIANT
 #undef CHECKED_MEM_TARGET
-
-#define CHECKED_MEM_DEFINE_IFUNC(entry, kernel, params, args)                                   \
-    extern "C" CHECKED_MEM_RESOLVER decltype(&cm::Entries<cm::Variant::portable>::entry)        \
-        checked_mem_resolve_##entry()                                                           \
-    {                                                                                           \
-        using V = cm::Variant;                                                                  \
-        return cm::pick(cm::Entries<V::v4_erms>::entry, cm::Entries<V::v4>::entry,              \
-                        cm::Entries<V::v3_erms>::entry, cm::Entries<V::v3>::entry,              \
-                        cm::Entries<V::portable>::entry);                                       \
-    }                                                                                           \
-    errno_t cm::entry params __attribute__((ifunc("checked_mem_resolve_" #entry)));
-CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DEFINE_IFUNC)
 
 const char *cm::kernels_in_use()
 {

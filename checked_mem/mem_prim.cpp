@@ -1,4 +1,4 @@
-// The seven exported primitives: each a direct call of its kernel, which checks nothing.
+// The seven exported primitives: each one kernel entry, which checks nothing.
 
 #include "detail/kernels.h"
 
@@ -8,37 +8,48 @@
 
 namespace cm = checked_mem::detail;
 
-extern "C" void mem_prim_set(void *dest, uint32_t len, uint8_t value)
-{
-    cm::set_bytes_kernel(static_cast<uint8_t *>(dest), len, value);
-}
+// X(primitive, its entry, the primitive's parameters, the entry's arguments) for each.
+#define CHECKED_MEM_PRIMITIVES(X)                                                               \
+    X(mem_prim_set, set_bytes_kernel, (void *dest, uint32_t len, uint8_t value),                \
+      (static_cast<uint8_t *>(dest), len, value))                                               \
+    X(mem_prim_move, move_bytes_kernel, (void *dest, const void *src, uint32_t len),            \
+      (static_cast<uint8_t *>(dest), static_cast<const uint8_t *>(src), len))                   \
+    X(mem_prim_set16, set16_kernel, (uint16_t * dest, uint32_t len, uint16_t value),            \
+      (dest, len, value))                                                                       \
+    X(mem_prim_set32, set32_kernel, (uint32_t * dest, uint32_t len, uint32_t value),            \
+      (dest, len, value))                                                                       \
+    X(mem_prim_move8, move8_kernel, (uint8_t * dest, const uint8_t *src, uint32_t len),         \
+      (dest, src, len))                                                                         \
+    X(mem_prim_move16, move16_kernel, (uint16_t * dest, const uint16_t *src, uint32_t len),     \
+      (dest, src, len))                                                                         \
+    X(mem_prim_move32, move32_kernel, (uint32_t * dest, const uint32_t *src, uint32_t len),     \
+      (dest, src, len))
 
-extern "C" void mem_prim_move(void *dest, const void *src, uint32_t len)
-{
-    cm::move_bytes_kernel(static_cast<uint8_t *>(dest), static_cast<const uint8_t *>(src), len);
-}
+#if CHECKED_MEM_USE_DISPATCH
 
-extern "C" void mem_prim_set16(uint16_t *dest, uint32_t len, uint16_t value)
-{
-    cm::set16_kernel(dest, len, value);
-}
+// Each primitive is an ifunc whose resolver returns the entry of the variant this processor
+// runs, so that a call passes the caller's PLT entry and lands in the kernel, with no function
+// of its own between them. An entry differs from its primitive only in types that x86-64 passes
+// alike (a typed pointer for void *, the status MEM_OK in the register of a result the caller
+// of a void function never reads), and the loader, not the compiler, binds the two; the cast
+// passes through void (*)(), the type that stands for any function.
+#define CHECKED_MEM_DEFINE_PRIMITIVE(name, entry, params, args)                                 \
+    extern "C" CHECKED_MEM_RESOLVER auto checked_mem_resolve_##name()->void(*) params           \
+    {                                                                                           \
+        using V = cm::Variant;                                                                  \
+        return reinterpret_cast<void(*) params>(reinterpret_cast<void (*)()>(                   \
+            cm::pick(cm::Entries<V::v4_erms>::entry, cm::Entries<V::v4>::entry,                 \
+                     cm::Entries<V::v3_erms>::entry, cm::Entries<V::v3>::entry,                 \
+                     cm::Entries<V::portable>::entry)));                                        \
+    }                                                                                           \
+    extern "C" void name params __attribute__((ifunc("checked_mem_resolve_" #name)));
 
-extern "C" void mem_prim_set32(uint32_t *dest, uint32_t len, uint32_t value)
-{
-    cm::set32_kernel(dest, len, value);
-}
+#else
 
-extern "C" void mem_prim_move8(uint8_t *dest, const uint8_t *src, uint32_t len)
-{
-    cm::move8_kernel(dest, src, len);
-}
+// Each primitive is a jump into the one variant's entry.
+#define CHECKED_MEM_DEFINE_PRIMITIVE(name, entry, params, args)                                 \
+    extern "C" void name params { cm::Entries<cm::kBuiltVariant>::entry args; }
 
-extern "C" void mem_prim_move16(uint16_t *dest, const uint16_t *src, uint32_t len)
-{
-    cm::move16_kernel(dest, src, len);
-}
+#endif
 
-extern "C" void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32_t len)
-{
-    cm::move32_kernel(dest, src, len);
-}
+CHECKED_MEM_PRIMITIVES(CHECKED_MEM_DEFINE_PRIMITIVE)

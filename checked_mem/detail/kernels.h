@@ -1,11 +1,12 @@
 // The kernels' entries, behind the primitives and the checked functions; defined in
 // kernels.cpp, once per variant (detail/cpu_level.h). Internal: not installed.
 //
-// Each entry is one symbol, hidden in a shared build, so that the exported primitives and the
-// checked functions' rules in order reach their kernel with a direct call (or jump): never
-// through the PLT entry of another exported function. (A checked function's success path runs
-// the entry's inline form in place, detail/inline_entries.h.) Lengths count elements of the
-// entry's width.
+// Each entry is one symbol, hidden in a shared build. With dispatch an exported primitive is an
+// ifunc over the variants' entries of its kernel (mem_prim.cpp), and without it a jump into the
+// one variant's entry; the checked functions' rules in order reach their kernel with a direct
+// call (or jump). Nothing reaches an entry through the PLT entry of another exported function.
+// (A checked function's success path runs the entry's inline form in place,
+// detail/inline_entries.h.) Lengths count elements of the entry's width.
 #ifndef CHECKED_MEM_DETAIL_KERNELS_H
 #define CHECKED_MEM_DETAIL_KERNELS_H
 
@@ -56,7 +57,7 @@ inline void keep_stores(const void *p)
 }
 
 // The entries of each variant: a function built for one variant (a checked function's version)
-// reaches them with a direct jump.
+// reaches them with a direct call or jump.
 template <Variant V>
 struct Entries;
 #define CHECKED_MEM_DECLARE_ENTRY(entry, kernel, params, args)                                  \
@@ -75,11 +76,6 @@ CHECKED_MEM_DECLARE_ENTRIES(v4_erms)
 #undef CHECKED_MEM_DECLARE_ENTRY
 
 #if CHECKED_MEM_USE_DISPATCH
-
-// The entries of the variant this processor runs: each an ifunc over the variants' entries.
-#define CHECKED_MEM_DECLARE_ENTRY(entry, kernel, params, args) CHECKED_MEM_INTERNAL errno_t entry params;
-CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_DECLARE_ENTRY)
-#undef CHECKED_MEM_DECLARE_ENTRY
 
 // What a resolver is: hidden, and not instrumented, since the loader runs it before the
 // sanitizers' runtime is set up.
@@ -112,16 +108,10 @@ inline constexpr Variant kBuiltVariant = variant_for({Level::v3, CHECKED_MEM_BUI
 inline constexpr Variant kBuiltVariant = Variant::portable;
 #endif
 
-// The entries are the one variant's.
-#define CHECKED_MEM_FORWARD_ENTRY(entry, kernel, params, args)                                  \
-    inline errno_t entry params { return Entries<kBuiltVariant>::entry args; }
-CHECKED_MEM_KERNEL_ENTRIES(CHECKED_MEM_FORWARD_ENTRY)
-#undef CHECKED_MEM_FORWARD_ENTRY
-
 #endif
 
-// The variant whose kernels the entries above run, by variant_name: with dispatch the one the
-// resolvers chose, else the one built.
+// The variant whose kernels the primitives and the checked functions run, by variant_name: with
+// dispatch the one the resolvers choose, else the one built.
 CHECKED_MEM_INTERNAL const char *kernels_in_use();
 
 } // namespace checked_mem::detail
