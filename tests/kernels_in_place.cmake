@@ -1,8 +1,8 @@
 # Every checked function of LIBRARY (with dispatch, each variant's version of it) runs its kernel
 # in place: it is the combined test of its rules and then the kernel, or the rules in order
 # (reached by a jump, or by a call where the ABI needs one). It calls nothing else (x86 call, Arm bl and blr, s390x brasl and basr), and it never
-# jumps into a kernel entry, which would cost the call a second jump (a relocation against an
-# entry of detail/kernels.h).
+# jumps into a kernel entry, which would cost the call a second jump (in an archive a relocation
+# against an entry of detail/kernels.h, in a shared library a branch to one).
 cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND ${NM} --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -52,7 +52,8 @@ foreach(line IN LISTS lines)
     endforeach()
   elseif(current AND line MATCHES "\t(call[a-z]*|bl|blr|brasl|basr)[ \t\n]")
     set(call "${current}: ${line}")
-  elseif(current AND line MATCHES "R_[A-Z0-9_]+\t_ZN11checked_mem6detail7EntriesI")
+  elseif(current AND (line MATCHES "R_[A-Z0-9_]+\t_ZN11checked_mem6detail7EntriesI"
+                      OR line MATCHES "\t[a-z]+ +[0-9a-f]+ <_ZN11checked_mem6detail7EntriesI"))
     list(APPEND faults "${current}: ${line}")
   endif()
 endforeach()
