@@ -75,7 +75,7 @@ enum class Overlap { refused, allowed };
 //
 // The rules in order, for a call that breaks one (or that the combined test below could not
 // pass). Out of line and cold, so that the checked function itself stays the combined test and
-// a jump into the kernel.
+// its kernel.
 template <typename T, rsize_t Limit, auto Fill, auto Transfer, Overlap Rule>
 [[gnu::noinline, gnu::cold]] errno_t checked_copy_in_order(T *dest, rsize_t dmax, const T *src,
                                                            rsize_t smax, const CopyMessages &msg)

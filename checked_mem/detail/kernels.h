@@ -56,7 +56,7 @@ inline void keep_stores(const void *p)
     __asm__ __volatile__("" : : "r"(p) : "memory");
 }
 
-// The entries of each variant: a function built for one variant (a checked function's version)
+// The entries of each variant: code built for one variant (a checked function's rules in order)
 // reaches them with a direct call or jump.
 template <Variant V>
 struct Entries;
