@@ -82,14 +82,21 @@ std::vector<long> distances(size_t n)
     return {-m - 5, -m + 1, -m / 2, -33, -7, -1, 0, 1, 7, 33, m / 2, m - 1, m + 5};
 }
 
+// Every value from first to last.
+std::vector<size_t> every(size_t first, size_t last)
+{
+    std::vector<size_t> values;
+    for (size_t v = first; v <= last; ++v)
+        values.push_back(v);
+    return values;
+}
+
 // The lengths a loop verb is held to: every one from `first` to several steps of 4N beyond, and
 // a long one.
 template <size_t N>
 std::vector<size_t> loop_lengths(size_t first)
 {
-    std::vector<size_t> lens;
-    for (size_t n = first; n <= 12 * N + 1; ++n)
-        lens.push_back(n);
+    std::vector<size_t> lens = every(first, 12 * N + 1);
     lens.push_back(3000);
     return lens;
 }
@@ -97,8 +104,8 @@ std::vector<size_t> loop_lengths(size_t first)
 // Runs `verb` as a fill of every length in lens at every offset, with elements of each width
 // (1, 2, 4 bytes) that divides the length.
 template <typename Verb>
-void expect_fills(Verb verb, const std::vector<size_t> &lens,
-                  std::initializer_list<size_t> offsets, const std::string &what)
+void expect_fills(Verb verb, const std::vector<size_t> &lens, const std::vector<size_t> &offsets,
+                  const std::string &what)
 {
     for (size_t n : lens)
         for (size_t off : offsets) {
@@ -261,16 +268,9 @@ void rep_fill_contract()
 {
     const std::string what = "rep_fill<" + std::to_string(N) + ">";
     auto verb = [](const auto &op, size_t len) { cm::rep_fill<N, kLine>(op, len); };
-    for (size_t n = 2 * kLine; n <= 4 * kLine + 16; ++n)
-        for (size_t off = 0; off < kLine; ++off) {
-            if (n % 4 == 0)
-                expect_fill<4>(verb, n, off, what);
-            if (n % 2 == 0)
-                expect_fill<2>(verb, n, off, what);
-            expect_fill<1>(verb, n, off, what);
-            if (::testing::Test::HasFatalFailure())
-                return;
-        }
+    expect_fills(verb, every(2 * kLine, 4 * kLine + 16), every(0, kLine - 1), what);
+    if (::testing::Test::HasFatalFailure())
+        return;
     for (size_t off : {size_t{0}, size_t{4}, size_t{62}})
         expect_fill<2>(verb, 5000, off, what);
 }
