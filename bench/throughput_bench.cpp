@@ -34,13 +34,15 @@
 // lands.
 //
 // The benchmark writes into its context (and so into its JSON output) the processor, the
-// features that decide which kernels the library and the C library run, the cache sizes, the C
-// library, the compiler and whether the library is linked statically or shared.
+// features that decide which kernels the library and the C library run, the cache sizes, the
+// length from which the library's fills run rep stosq, the C library, the compiler and whether
+// the library is linked statically or shared.
 
 #include "check_then_memmove.h"
 
 #include <checked_mem/checked_mem.h>
 #include <checked_mem/detail/cpu_level.h>
+#include <checked_mem/detail/thresholds.h>
 
 #include <benchmark/benchmark.h>
 
@@ -478,8 +480,19 @@ void add_machine_context()
     benchmark::AddCustomContext("cpu_features_absent", absent);
     // The kernel variant that the library's resolvers choose from those features.
     namespace cm = checked_mem::detail;
-    benchmark::AddCustomContext("checked_mem_kernels",
-                                cm::variant_name(cm::variant_for(cm::cpu_features())));
+    const cm::Variant variant = cm::variant_for(cm::cpu_features());
+    benchmark::AddCustomContext("checked_mem_kernels", cm::variant_name(variant));
+    // From which length that variant's long fills run rep stosq: x86-64-v3's from the size of
+    // the last-level cache, as cpuid describes it.
+    std::string rep_stos = "never";
+    if (cm::uses_rep_strings(variant)) {
+        const bool v3 = cm::level_of(variant) == cm::Level::v3;
+        const size_t cache = cm::cpu_last_level_cache();
+        rep_stos = std::to_string(v3 ? cm::v3_rep_stos_from(cache) : cm::kRepStosFrom) + " B";
+        if (v3)
+            rep_stos += cache != 0 ? " (the last-level cache)" : " (no cache described)";
+    }
+    benchmark::AddCustomContext("checked_mem_fill_rep_stos_from", rep_stos);
 #if defined(_SC_LEVEL1_DCACHE_SIZE)
     std::string caches = "L1d ";
     caches += cache_size(sysconf(_SC_LEVEL1_DCACHE_SIZE)) + ", L2 " +

@@ -16,6 +16,20 @@
 
 namespace cm = checked_mem::detail;
 
+#if CHECKED_MEM_HAVE_REP_STRINGS
+size_t cm::v3_rep_stos_from_in_use = cm::kRepStosFrom;
+
+namespace {
+// Sizes x86-64-v3's long fills to this processor's cache before main runs. A fill made before
+// (by another library's constructor) runs as it would without a cache size: both paths fill
+// exactly, only their speed differs.
+[[gnu::constructor]] void size_fills_to_the_cache()
+{
+    cm::v3_rep_stos_from_in_use = cm::v3_rep_stos_from(cm::cpu_last_level_cache());
+}
+} // namespace
+#endif
+
 // An entry of variant CHECKED_MEM_VARIANT, compiled with CHECKED_MEM_TARGET: its inline form, out
 // of line.
 #define CHECKED_MEM_DEFINE_ENTRY(entry, kernel, params, args)                                   \

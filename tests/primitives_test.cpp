@@ -6,6 +6,7 @@
 
 #include <checked_mem/detail/kernels.h>
 #include <checked_mem/detail/thresholds.h>
+#include <checked_mem/detail/vector_kernels.h>
 
 #include <stdint.h>
 #include <string.h>
@@ -212,20 +213,47 @@ TYPED_TEST(MovePrimitive, LongRunsEqualCopyThroughTemporaryBuffer)
             }
 }
 
-TYPED_TEST(FillPrimitive, LongRunsEqualPlainFill)
+// Fills of each of lens elements, dest at each of kLineOffsets past a line, against std::fill_n.
+template <typename P>
+void expect_long_fills(const std::vector<size_t> &lens)
 {
-    using Elem = typename TypeParam::Elem;
+    using Elem = typename P::Elem;
     const Elem value = static_cast<Elem>(0xA5C3E1F7u);
-    const std::vector<size_t> lens = long_fill_lens<Elem>();
     const size_t cells = *std::max_element(lens.begin(), lens.end()) + 2 * kLongBase;
     for (size_t len : lens)
         for (size_t off : kLineOffsets) {
             std::vector<Elem> actual(cells, Elem{1}), expected = actual;
             const size_t d = line_start(actual, kLongBase) + off;
             std::fill_n(expected.begin() + d, len, value);
-            TypeParam::set(actual.data() + d, static_cast<uint32_t>(len), value);
+            P::set(actual.data() + d, static_cast<uint32_t>(len), value);
             ASSERT_EQ(actual, expected) << "fill at +" << d << ", len " << len;
         }
 }
+
+TYPED_TEST(FillPrimitive, LongRunsEqualPlainFill)
+{
+    expect_long_fills<TypeParam>(long_fill_lens<typename TypeParam::Elem>());
+}
+
+#if CHECKED_MEM_HAVE_REP_STRINGS
+// x86-64-v3's _erms fills turn to rep stosq at a length that the processor's cache sets at run
+// time: set low here, so that both sides of it run, at lengths of one element below, at and
+// above it, whole elements or not. (Only a build that runs x86-64-v3's _erms kernels reaches
+// it; the others fill these lengths as any other.)
+TYPED_TEST(FillPrimitive, LongRunsEqualPlainFillAcrossARepStosLengthSetAtRunTime)
+{
+    namespace cm = checked_mem::detail;
+    struct Restore {
+        size_t from = cm::v3_rep_stos_from_in_use;
+        ~Restore() { cm::v3_rep_stos_from_in_use = from; }
+    } restore;
+    for (size_t from : {size_t{1024}, size_t{4099}}) {
+        cm::v3_rep_stos_from_in_use = from;
+        const size_t at = from / sizeof(typename TypeParam::Elem);
+        SCOPED_TRACE("rep stosq from " + std::to_string(from) + " B");
+        expect_long_fills<TypeParam>({at - 1, at, at + 1});
+    }
+}
+#endif
 
 } // namespace

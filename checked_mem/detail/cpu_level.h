@@ -12,6 +12,8 @@
 
 #include "platform.h"
 
+#include <stddef.h>
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <cpuid.h>
 #endif
@@ -100,9 +102,40 @@ CHECKED_MEM_INLINE bool cpu_erms()
     return ((b >> 9) & 1) != 0 || ((d >> 4) & 1) != 0;
 #endif
 }
+
+// The size in bytes of the processor's last-level cache: the highest level of data or unified
+// cache that cpuid describes (leaf 4 on Intel, leaf 0x8000001D on AMD), or 0 where it describes
+// none. Each description gives ways, partitions, line size and sets, each less one.
+CHECKED_MEM_INLINE size_t cpu_last_level_cache()
+{
+    const unsigned leaves[] = {4u, 0x8000001Du};
+    for (unsigned leaf : leaves) {
+        // (GCC's __get_cpuid_max answers unsigned, clang's int.)
+        if (static_cast<unsigned>(__get_cpuid_max(leaf & 0x80000000u, nullptr)) < leaf)
+            continue;
+        unsigned highest = 0;
+        size_t bytes = 0;
+        for (unsigned index = 0; index < 16; ++index) {
+            unsigned a = 0, b = 0, c = 0, d = 0;
+            __cpuid_count(leaf, index, a, b, c, d);
+            const unsigned type = a & 0x1F, level = (a >> 5) & 0x7;
+            if (type == 0) // no further caches
+                break;
+            if (type == 2 || level <= highest) // an instruction cache, or not a higher level
+                continue;
+            highest = level;
+            bytes = size_t{(b >> 22) + 1} * (((b >> 12) & 0x3FF) + 1) * ((b & 0xFFF) + 1) *
+                    (size_t{c} + 1);
+        }
+        if (bytes != 0)
+            return bytes;
+    }
+    return 0;
+}
 #else
 CHECKED_MEM_INLINE Level cpu_level() { return Level::portable; }
 CHECKED_MEM_INLINE bool cpu_erms() { return false; }
+CHECKED_MEM_INLINE size_t cpu_last_level_cache() { return 0; }
 #endif
 
 CHECKED_MEM_INLINE CpuFeatures cpu_features() { return {cpu_level(), cpu_erms()}; }

@@ -37,10 +37,11 @@
 #define CHECKED_MEM_REP_MOVSB_FROM 28672
 #endif
 
-// From this length a fill of the _erms variants is one rep stosq over whole lines: the vector
-// loop leads up to 832 KiB (about 200 against 135 GB/s at 512 KiB, 140 against 136 at 832 KiB)
-// and trails from 896 KiB (115 against 134), once the fill outgrows the 1 MiB level-2 cache and
-// each line it stores must first be read (8 MiB: 82 against 104, memset 106).
+// From this length a fill of x86-64-v4's _erms variant is one rep stosq over whole lines (and
+// x86-64-v3's, where the processor reports no last-level cache; see v3_rep_stos_from): the
+// vector loop leads up to 832 KiB (about 200 against 135 GB/s at 512 KiB, 140 against 136 at
+// 832 KiB) and trails from 896 KiB (115 against 134), once the fill outgrows the 1 MiB level-2
+// cache and each line it stores must first be read (8 MiB: 82 against 104, memset 106).
 #ifndef CHECKED_MEM_REP_STOS_FROM
 #define CHECKED_MEM_REP_STOS_FROM 917504
 #endif
@@ -65,6 +66,18 @@ inline constexpr size_t kV4Chunk = CHECKED_MEM_V4_CHUNK;
 // and for x86-64-v3's copies eight up to 16C. Longer fills run the aligned loop, longer copies
 // the loop that kLineLeadFrom chooses.
 
+// From which length a fill of x86-64-v3's _erms variant is one rep stosq, on a processor whose
+// last-level cache holds last_level_cache bytes (0: unknown): the vector loop while the fill fits
+// in that cache, as long as the lines it stores need not be read from memory first. On an AMD
+// Zen 3 (32 MiB L3; the kernels timed beside glibc's memset in one process, GCC and clang) the
+// loop filled 896 KiB to 16 MiB at 1.03-1.11 times memset's speed where rep stosq ran at
+// 0.98-1.01, and 64 MiB at 0.53-0.55 where rep stosq ran at 0.96-1.13. The library reads the
+// size once, as it loads (kernels.cpp), and keeps the answer in v3_rep_stos_from_in_use.
+constexpr size_t v3_rep_stos_from(size_t last_level_cache)
+{
+    return last_level_cache != 0 ? last_level_cache : kRepStosFrom;
+}
+
 // Every length in bytes at which some level's path changes: the last length of each size class
 // of both vector levels, the starts of the line lead, of the unrolled loops and of rep movsb (and
 // for the fills those of kLongFillBoundaries). A boundary case is a length of one of these, and
@@ -75,7 +88,8 @@ inline constexpr size_t kPathBoundaries[] = {
     2 * kV4Chunk, 4 * kV4Chunk, 8 * kV4Chunk,
     kLineLeadFrom, kUnrolledFrom, kRepMovsbFrom};
 
-// Further lengths at which only the fills' path changes, beyond every copy's boundary.
+// Further lengths at which only the fills' path changes, beyond every copy's boundary. (x86-64-v3's
+// rep stosq starts where the processor's cache ends, known only at run time: its tests set it.)
 inline constexpr size_t kLongFillBoundaries[] = {kRepStosFrom};
 
 } // namespace checked_mem::detail

@@ -14,7 +14,8 @@
 //     movsb, which the processor runs as whole cache lines;
 //   - longer fills: the upward loop, always aligned to dest's cache lines (x86-64-v3: after
 //     head_loop_tail's four chunks, x86-64-v4: after loop_and_tail_up's line of lead); in the
-//     _erms variants from kRepStosFrom one rep stosq between the first and the last line.
+//     _erms variants one rep stosq between the first and the last line, x86-64-v4's from
+//     kRepStosFrom, x86-64-v3's from the length the processor's cache sets (v3_rep_stos_from).
 #ifndef CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
 #define CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
 
@@ -117,6 +118,23 @@ CHECKED_MEM_INLINE void copy_down_long(const CopyOp &op, size_t n)
         loop_and_tail_down<C, C>(op, n, C < kLine, unrolled<C>(n));
 }
 
+#if CHECKED_MEM_HAVE_REP_STRINGS
+// The length from which x86-64-v3's _erms fills run rep stosq in this process:
+// v3_rep_stos_from of the processor's last-level cache, set as the library loads (kernels.cpp),
+// and until then kRepStosFrom. Written once before main; only the tests set it again.
+extern size_t v3_rep_stos_from_in_use __attribute__((__visibility__("hidden")));
+
+// The length from which the _erms fills of the level with chunks of C bytes run rep stosq.
+template <size_t C>
+CHECKED_MEM_INLINE size_t rep_stos_from()
+{
+    if constexpr (C == kV3Chunk)
+        return v3_rep_stos_from_in_use;
+    else
+        return kRepStosFrom;
+}
+#endif
+
 // The byte pattern of an element value, repeated to 32 bits.
 template <typename T>
 constexpr uint32_t pattern_of(T value)
@@ -161,7 +179,7 @@ struct VectorLevel {
             return;
 #if CHECKED_MEM_HAVE_REP_STRINGS
         if constexpr (Erms) {
-            if (n >= kRepStosFrom) {
+            if (n >= rep_stos_from<C>()) {
                 rep_fill<C, kLine>(op, n);
                 return;
             }
