@@ -213,6 +213,36 @@ TYPED_TEST(MovePrimitive, LongRunsEqualCopyThroughTemporaryBuffer)
             }
 }
 
+// Upward copies between ranges apart, long enough for rep movsb, with dest r bytes above src
+// modulo the page: r at each end of the distances that x86-64-v3 copies with its loop instead
+// (1 to kRepMovsbNear - 1) and just outside them, src below dest and above it.
+TYPED_TEST(MovePrimitive, LongRunsApartEqualCopyAtDistancesNearThePage)
+{
+    namespace cm = checked_mem::detail;
+    using Elem = typename TypeParam::Elem;
+    constexpr size_t w = sizeof(Elem);
+    const size_t at = cm::kRepMovsbFrom / w;
+    const size_t far = 16 * cm::kPage / w; // further than the longest length, in elements
+    for (size_t r : {size_t{0}, w, cm::kRepMovsbNear - w, cm::kRepMovsbNear})
+        for (bool src_below : {true, false})
+            for (size_t len : {at - 1, at, at + 1, 2 * at})
+                for (size_t off : kLineOffsets) {
+                    std::vector<Elem> actual(3 * far), expected;
+                    for (size_t i = 0; i < actual.size(); ++i)
+                        actual[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
+                    expected = actual;
+                    const size_t low = line_start(actual, 64) + off;
+                    const size_t d = src_below ? low + far + r / w : low;
+                    const size_t s = src_below ? low : low + far - r / w;
+                    std::copy(expected.begin() + s, expected.begin() + s + len,
+                              expected.begin() + d);
+                    TypeParam::move(actual.data() + d, actual.data() + s,
+                                    static_cast<uint32_t>(len));
+                    ASSERT_EQ(actual, expected) << where(d, s, len) << ", dest " << r
+                                                << " B above src modulo the page";
+                }
+}
+
 // Fills of each of lens elements, dest at each of kLineOffsets past a line, against std::fill_n.
 template <typename P>
 void expect_long_fills(const std::vector<size_t> &lens)

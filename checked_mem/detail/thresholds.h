@@ -37,6 +37,17 @@
 #define CHECKED_MEM_REP_MOVSB_FROM 28672
 #endif
 
+// x86-64-v3's rep movsb is kept from the copies whose dest lies 1 to kRepMovsbNear - 1 bytes
+// above src modulo kPage: on an AMD Zen 3 (the kernels timed beside glibc in one process) rep
+// movsb copied 32 KiB to 4 MiB with dest 1 to 31 bytes above src modulo 4 KiB at a twelfth to
+// an eighteenth of the chunk loop's speed, and 33 to 63 bytes above at 0.80-0.89 of it, while at
+// 0 and from 64 bytes both ran within 5% of each other (glibc's memcpy ran as slowly up to
+// 256 KiB). The chunk loop copies those.
+#ifndef CHECKED_MEM_REP_MOVSB_NEAR
+#define CHECKED_MEM_REP_MOVSB_NEAR 64
+#endif
+#define CHECKED_MEM_PAGE 4096
+
 // From this length a fill of x86-64-v4's _erms variant is one rep stosq over whole lines (and
 // x86-64-v3's, where the processor reports no last-level cache; see v3_rep_stos_from): the
 // vector loop leads up to 832 KiB (about 200 against 135 GB/s at 512 KiB, 140 against 136 at
@@ -57,6 +68,8 @@ inline constexpr size_t kLineLeadFrom = CHECKED_MEM_LINE_LEAD_FROM;
 inline constexpr size_t kUnrolledFrom = CHECKED_MEM_UNROLLED_FROM;
 inline constexpr size_t kRepMovsbFrom = CHECKED_MEM_REP_MOVSB_FROM;
 inline constexpr size_t kRepStosFrom = CHECKED_MEM_REP_STOS_FROM;
+inline constexpr size_t kRepMovsbNear = CHECKED_MEM_REP_MOVSB_NEAR;
+inline constexpr size_t kPage = CHECKED_MEM_PAGE;
 inline constexpr size_t kV3Chunk = CHECKED_MEM_V3_CHUNK;
 inline constexpr size_t kV4Chunk = CHECKED_MEM_V4_CHUNK;
 

@@ -11,7 +11,8 @@
 //     or downward (dest above src within the source), from kLineLeadFrom aligned to dest's
 //     cache lines, below it to dest's chunks where a chunk is less than a line; in the _erms
 //     variants, an upward copy of kRepMovsbFrom bytes or more between ranges apart is one rep
-//     movsb, which the processor runs as whole cache lines;
+//     movsb, which the processor runs as whole cache lines (on x86-64-v3 unless dest lies just
+//     above src modulo the page, see rep_movsb_runs_fast);
 //   - longer fills: the upward loop, always aligned to dest's cache lines (x86-64-v3: after
 //     head_loop_tail's four chunks, x86-64-v4: after loop_and_tail_up's line of lead); in the
 //     _erms variants one rep stosq between the first and the last line, x86-64-v4's from
@@ -83,9 +84,24 @@ CHECKED_MEM_INLINE bool unrolled(size_t n)
     return C == kV4Chunk || n >= kUnrolledFrom;
 }
 
+// Whether rep movsb copies from src to dest at its full speed on the level with chunks of C
+// bytes: on x86-64-v3 unless dest lies 1 to kRepMovsbNear - 1 bytes above src modulo the page
+// (thresholds.h); x86-64-v4's machine was not measured so.
+template <size_t C>
+CHECKED_MEM_INLINE bool rep_movsb_runs_fast(const CopyOp &op)
+{
+    if constexpr (C == kV3Chunk) {
+        const uintptr_t above =
+            reinterpret_cast<uintptr_t>(op.d) - reinterpret_cast<uintptr_t>(op.s);
+        return ((above - 1) & (kPage - 1)) >= kRepMovsbNear - 1;
+    } else {
+        return true;
+    }
+}
+
 // An upward copy longer than the size classes, exact when dest lies below src or the ranges are
 // apart; with Disjoint the ranges are known to be apart. With Erms, from kRepMovsbFrom between
-// ranges apart it is one rep movsb. The loop's stores start at dest's first line boundary from
+// ranges apart it is one rep movsb where that runs fast (rep_movsb_runs_fast). The loop's stores start at dest's first line boundary from
 // kLineLeadFrom; below it, where a chunk is less than a line (x86-64-v3), at its first chunk
 // boundary, so that no store splits a line for the cost of one chunk; 64-byte chunks
 // (x86-64-v4) go unaligned there, where a lead cost more than it saved.
@@ -96,7 +112,8 @@ CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
     if constexpr (Erms) {
         if (n >= kRepMovsbFrom &&
             (Disjoint ||
-             reinterpret_cast<uintptr_t>(op.s) - reinterpret_cast<uintptr_t>(op.d) >= n)) {
+             reinterpret_cast<uintptr_t>(op.s) - reinterpret_cast<uintptr_t>(op.d) >= n) &&
+            rep_movsb_runs_fast<C>(op)) {
             rep_copy_up(op, n);
             return;
         }
