@@ -498,6 +498,10 @@ void add_machine_context()
     caches += cache_size(sysconf(_SC_LEVEL1_DCACHE_SIZE)) + ", L2 " +
               cache_size(sysconf(_SC_LEVEL2_CACHE_SIZE)) + ", L3 " +
               cache_size(sysconf(_SC_LEVEL3_CACHE_SIZE));
+    // glibc may count a whole package's L3 where each core reaches only its own share: the
+    // last level as cpuid describes it to the core, which the library's fills are sized to.
+    if (const size_t last = cm::cpu_last_level_cache(); last != 0)
+        caches += " (" + cache_size(static_cast<long>(last)) + " as cpuid describes it)";
     benchmark::AddCustomContext("cache_sizes", caches);
 #endif
 #if defined(__GLIBC__)
