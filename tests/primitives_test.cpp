@@ -265,11 +265,12 @@ TYPED_TEST(FillPrimitive, LongRunsEqualPlainFill)
     expect_long_fills<TypeParam>(long_fill_lens<typename TypeParam::Elem>());
 }
 
-#if CHECKED_MEM_HAVE_REP_STRINGS
+#if CHECKED_MEM_HAVE_REP_STRINGS && defined(CHECKED_MEM_TEST_VARIANT)
 // x86-64-v3's _erms fills turn to rep stosq at a length that the processor's cache sets at run
 // time: set low here, so that both sides of it run, at lengths of one element below, at and
-// above it, whole elements or not. (Only a build that runs x86-64-v3's _erms kernels reaches
-// it; the others fill these lengths as any other.)
+// above it, whole elements or not. The length is the library's internal variable, which only
+// the static builds of one variant let a test set; of those, the build of x86-64-v3's _erms
+// variant reaches it, and the others fill these lengths as any other.
 TYPED_TEST(FillPrimitive, LongRunsEqualPlainFillAcrossARepStosLengthSetAtRunTime)
 {
     namespace cm = checked_mem::detail;

@@ -37,8 +37,8 @@
 #define CHECKED_MEM_REP_MOVSB_FROM 28672
 #endif
 
-// x86-64-v3's rep movsb is kept from the copies whose dest lies 1 to kRepMovsbNear - 1 bytes
-// above src modulo kPage: on an AMD Zen 3 (the kernels timed beside glibc in one process) rep
+// x86-64-v3's copies never run rep movsb where dest lies 1 to kRepMovsbNear - 1 bytes above
+// src modulo kPage: on an AMD Zen 3 (the kernels timed beside glibc in one process) rep
 // movsb copied 32 KiB to 4 MiB with dest 1 to 31 bytes above src modulo 4 KiB at a twelfth to
 // an eighteenth of the chunk loop's speed, and 33 to 63 bytes above at 0.80-0.89 of it, while at
 // 0 and from 64 bytes both ran within 5% of each other (glibc's memcpy ran as slowly up to
@@ -101,8 +101,9 @@ inline constexpr size_t kPathBoundaries[] = {
     2 * kV4Chunk, 4 * kV4Chunk, 8 * kV4Chunk,
     kLineLeadFrom, kUnrolledFrom, kRepMovsbFrom};
 
-// Further lengths at which only the fills' path changes, beyond every copy's boundary. (x86-64-v3's
-// rep stosq starts where the processor's cache ends, known only at run time: its tests set it.)
+// Further lengths at which only the fills' path changes, beyond every copy's boundary.
+// (x86-64-v3's rep stosq starts where the processor's cache ends, known only at run time: its
+// tests set that length.)
 inline constexpr size_t kLongFillBoundaries[] = {kRepStosFrom};
 
 } // namespace checked_mem::detail

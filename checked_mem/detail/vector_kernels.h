@@ -101,10 +101,11 @@ CHECKED_MEM_INLINE bool rep_movsb_runs_fast(const CopyOp &op)
 
 // An upward copy longer than the size classes, exact when dest lies below src or the ranges are
 // apart; with Disjoint the ranges are known to be apart. With Erms, from kRepMovsbFrom between
-// ranges apart it is one rep movsb where that runs fast (rep_movsb_runs_fast). The loop's stores start at dest's first line boundary from
-// kLineLeadFrom; below it, where a chunk is less than a line (x86-64-v3), at its first chunk
-// boundary, so that no store splits a line for the cost of one chunk; 64-byte chunks
-// (x86-64-v4) go unaligned there, where a lead cost more than it saved.
+// ranges apart it is one rep movsb, where that runs fast (rep_movsb_runs_fast). The loop's
+// stores start at dest's first line boundary from kLineLeadFrom; below it, where a chunk is less
+// than a line (x86-64-v3), at its first chunk boundary, so that no store splits a line for the
+// cost of one chunk; 64-byte chunks (x86-64-v4) go unaligned there, where a lead cost more than
+// it saved.
 template <size_t C, bool Erms, bool Disjoint>
 CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
 {
