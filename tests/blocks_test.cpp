@@ -227,20 +227,22 @@ TEST(Blocks, LoopsCoverEveryLengthAboveFourChunks)
 }
 
 // head_loop_tail fills every length from 4N: from 4N to several steps beyond, and a long one, at
-// offsets of dest that put the loop's first line boundary at each end of its range.
-template <size_t N>
+// offsets of dest that put the loop's first Line boundary at each end of its range.
+template <size_t N, size_t Line>
 void head_loop_tail_contract()
 {
-    expect_fills([](const auto &op, size_t len) { cm::head_loop_tail<N, kLine>(op, len); },
-                 loop_lengths<N>(4 * N), {size_t{0}, size_t{2}, size_t{4}, size_t{60}, kLine - 1},
-                 "head_loop_tail<" + std::to_string(N) + ">");
+    expect_fills([](const auto &op, size_t len) { cm::head_loop_tail<N, Line>(op, len); },
+                 loop_lengths<N>(4 * N), {size_t{0}, size_t{2}, size_t{4}, Line - 4, Line - 1},
+                 "head_loop_tail<" + std::to_string(N) + ", " + std::to_string(Line) + ">");
 }
 
 TEST(Blocks, HeadLoopTailFillsEveryLengthFromFourChunks)
 {
-    head_loop_tail_contract<16>();
-    head_loop_tail_contract<32>();
-    head_loop_tail_contract<64>();
+    head_loop_tail_contract<16, kLine>();
+    head_loop_tail_contract<32, kLine>();
+    head_loop_tail_contract<64, kLine>();
+    head_loop_tail_contract<16, 16>();
+    head_loop_tail_contract<32, 32>();
 }
 
 #if CHECKED_MEM_HAVE_REP_STRINGS

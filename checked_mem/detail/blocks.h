@@ -230,8 +230,9 @@ CHECKED_MEM_INLINE void loop_and_tail_up(const Op &op, size_t n, bool align, boo
 
 // A fill of any n >= 4N (where 4N >= Line): 4 chunks at the start, the upward loop of 4 chunks
 // from the destination's first Line boundary more than 4N - Line bytes above its start (4N
-// above an aligned one), and 4 chunks at the end, in address order. The loop is aligned as
-// loop_and_tail_up's, one line later: from an aligned destination, a length of whole steps
+// above an aligned one), and 4 chunks at the end, in address order. Line is a cache line or a
+// chunk (whose stores at its boundaries split no line either). The loop is aligned as
+// loop_and_tail_up's, one Line later: from an aligned destination, a length of whole steps
 // stores no byte twice. The loop is not unrolled (see VectorLevel::set).
 template <size_t N, size_t Line, size_t W>
 CHECKED_MEM_INLINE void head_loop_tail(const FillOp<W> &op, size_t n)

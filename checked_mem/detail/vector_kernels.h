@@ -13,8 +13,9 @@
 //     variants, an upward copy of kRepMovsbFrom bytes or more between ranges apart is one rep
 //     movsb, which the processor runs as whole cache lines (on x86-64-v3 unless dest lies just
 //     above src modulo the page, see rep_movsb_runs_fast);
-//   - longer fills: the upward loop, always aligned to dest's cache lines (x86-64-v3: after
-//     head_loop_tail's four chunks, x86-64-v4: after loop_and_tail_up's line of lead); in the
+//   - longer fills: the upward loop, always aligned (x86-64-v3: to dest's 32-byte chunks, after
+//     head_loop_tail's four chunks, x86-64-v4: to its lines, after loop_and_tail_up's line of
+//     lead), so that no store splits a line; in the
 //     _erms variants one rep stosq between the first and the last line, x86-64-v4's from
 //     kRepStosFrom, x86-64-v3's from the length the processor's cache sets (v3_rep_stos_from).
 #ifndef CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
@@ -179,13 +180,18 @@ struct VectorLevel {
     // line, fell from 1.0-1.25 to 0.9-1.1 (the kernels timed beside glibc in one process, GCC
     // and clang). The sixteen chunks fill the sixteen vector registers of AVX2, no more.
     static constexpr size_t kCopyTop = C == kV3Chunk ? 8 : 4;
-    // Longer fills of x86-64-v3 run head_loop_tail, whose loop is phased so that an aligned
-    // dest stores no byte twice. On an AMD Zen 3, the kernel timed beside glibc's memset in one
-    // process filled aligned 512 B to 2 KiB at 0.97-1.00 times its speed in place of
-    // 0.89-0.97, misaligned (+11) at 1.00 in place of 1.04-1.12, and random sizes of 1-1024
-    // and 1-2048 B at 0.96-1.00 in place of 0.86-0.88, GCC and clang alike. Its loop is never
-    // unrolled: unrolled from kUnrolledFrom it filled 4 to 64 KiB no faster (within 5%), and
-    // clang's fills of 300 to 768 B, whose short loop then ended in a jump, ran 20% slower.
+    // Longer fills of x86-64-v3 run head_loop_tail aligned to dest's chunks: a 32-byte store at
+    // a chunk boundary never splits a line, and the loop, phased so that an aligned dest stores
+    // no byte twice, starts up to 32 bytes sooner than from a line boundary. On an AMD Zen 3,
+    // timed beside glibc's memset in one process (GCC and clang): against the copies' loop with
+    // its line of lead, aligned 512 B to 2 KiB ran at 0.97-1.00 times memset's speed in place
+    // of 0.89-0.97, misaligned (+11) at 1.00 in place of 1.04-1.12, random sizes of 1-1024 and
+    // 1-2048 B at 0.96-1.00 in place of 0.86-0.88; against the same loop aligned to lines, 600 B
+    // at +63 at 0.98-0.99 in place of 0.81, 1000 B at +32 at 1.01 in place of 0.88-0.90, random
+    // sizes of 1-1024 B 3 to 7% faster (the worst case: GCC's aligned 300 B, 1.02 to 0.96). Its
+    // loop is never unrolled: unrolled from kUnrolledFrom it filled 4 to 64 KiB no faster
+    // (within 5%), and clang's fills of 300 to 768 B, whose short loop then ended in a jump, ran
+    // 20% slower.
     // x86-64-v4 keeps loop_and_tail_up, which its machine was measured with.
 
     template <typename T>
@@ -204,7 +210,7 @@ struct VectorLevel {
         }
 #endif
         if constexpr (C == kV3Chunk)
-            head_loop_tail<C, kLine>(op, n);
+            head_loop_tail<C, C>(op, n);
         else
             loop_and_tail_up<C, kLine>(op, n, true, unrolled<C>(n));
     }
