@@ -484,10 +484,10 @@ void add_machine_context()
     benchmark::AddCustomContext("checked_mem_kernels", cm::variant_name(variant));
     // From which length that variant's long fills run rep stosq: x86-64-v3's from the size of
     // the last-level cache, as cpuid describes it.
+    const size_t cache = cm::cpu_last_level_cache();
     std::string rep_stos = "never";
     if (cm::uses_rep_strings(variant)) {
         const bool v3 = cm::level_of(variant) == cm::Level::v3;
-        const size_t cache = cm::cpu_last_level_cache();
         rep_stos = std::to_string(v3 ? cm::v3_rep_stos_from(cache) : cm::kRepStosFrom) + " B";
         if (v3)
             rep_stos += cache != 0 ? " (the last-level cache)" : " (no cache described)";
@@ -500,8 +500,8 @@ void add_machine_context()
               cache_size(sysconf(_SC_LEVEL3_CACHE_SIZE));
     // glibc may count a whole package's L3 where each core reaches only its own share: the
     // last level as cpuid describes it to the core, which the library's fills are sized to.
-    if (const size_t last = cm::cpu_last_level_cache(); last != 0)
-        caches += " (" + cache_size(static_cast<long>(last)) + " as cpuid describes it)";
+    if (cache != 0)
+        caches += " (" + cache_size(static_cast<long>(cache)) + " as cpuid describes it)";
     benchmark::AddCustomContext("cache_sizes", caches);
 #endif
 #if defined(__GLIBC__)

@@ -182,10 +182,10 @@ TEST(Variant, TheBuildRunsItsVariant)
 #endif
 
 template <typename Elem>
-std::vector<Elem> long_arena()
+std::vector<Elem> long_arena(size_t cells = kLongCells)
 {
-    std::vector<Elem> a(kLongCells);
-    for (size_t i = 0; i < kLongCells; ++i)
+    std::vector<Elem> a(cells);
+    for (size_t i = 0; i < cells; ++i)
         a[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
     return a;
 }
@@ -227,10 +227,7 @@ TYPED_TEST(MovePrimitive, LongRunsApartEqualCopyAtDistancesNearThePage)
         for (bool src_below : {true, false})
             for (size_t len : {at - 1, at, at + 1, 2 * at})
                 for (size_t off : kLineOffsets) {
-                    std::vector<Elem> actual(3 * far), expected;
-                    for (size_t i = 0; i < actual.size(); ++i)
-                        actual[i] = static_cast<Elem>(0x9E3779B9u * (i + 1));
-                    expected = actual;
+                    std::vector<Elem> actual = long_arena<Elem>(3 * far), expected = actual;
                     const size_t low = line_start(actual, 64) + off;
                     const size_t d = src_below ? low + far + r / w : low;
                     const size_t s = src_below ? low : low + far - r / w;

@@ -15,9 +15,9 @@
 //     above src modulo the page, see rep_movsb_runs_fast);
 //   - longer fills: the upward loop, always aligned (x86-64-v3: to dest's 32-byte chunks, after
 //     head_loop_tail's four chunks, x86-64-v4: to its lines, after loop_and_tail_up's line of
-//     lead), so that no store splits a line; in the
-//     _erms variants one rep stosq between the first and the last line, x86-64-v4's from
-//     kRepStosFrom, x86-64-v3's from the length the processor's cache sets (v3_rep_stos_from).
+//     lead), so that no store splits a line; in the _erms variants one rep stosq between the
+//     first and the last line, x86-64-v4's from kRepStosFrom, x86-64-v3's from the length the
+//     processor's cache sets (v3_rep_stos_from).
 #ifndef CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
 #define CHECKED_MEM_DETAIL_VECTOR_KERNELS_H
 
