@@ -25,6 +25,13 @@
 //   pointer  through pointers whose values the compiler cannot see, as in a function that takes
 //            its objects as arguments
 //
+// call/library and call/program: a call through a pointer of the library's ignore_handler_s,
+// which returns at once, and of a function of the benchmark's own that does the same. Time per
+// call, no bytes. A static library's functions lie within the program; a shared one's lie where
+// the loader maps it, as far from the program as the C library's, and some processors predict a
+// call that far more slowly (an AMD Zen 3: some 0.9 ns a call), which every call of a shared
+// library pays.
+//
 // Every ratio's two sides run through the one timing loop, time_calls: in the first two kinds
 // through the very same code, which calls the function under test through a pointer to a
 // wrapper that holds one call of it (a jump, for the checked function and the C library's
@@ -407,6 +414,30 @@ void register_constant()
      ...);
 }
 
+// ---- Calls into the library and within the program ----
+
+using Handler = void (*)(const char *, void *, errno_t);
+
+// A function of the program's own that does what ignore_handler_s does: nothing.
+[[gnu::noinline]] void ignore_in_program(const char *, void *, errno_t)
+{
+    asm volatile("");
+}
+
+void run_call(benchmark::State &state, Handler handler)
+{
+    for (auto _ : state) {
+        hide(handler);
+        handler(nullptr, nullptr, 0);
+    }
+}
+
+void register_calls()
+{
+    benchmark::RegisterBenchmark("call/library", run_call, &ignore_handler_s);
+    benchmark::RegisterBenchmark("call/program", run_call, &ignore_in_program);
+}
+
 // ---- What the run was measured on ----
 
 std::string trimmed(std::string s)
@@ -531,6 +562,7 @@ int main(int argc, char **argv)
     register_constant<Memmove, 8, 16, 32, 64, 128>();
     register_constant<MemsetS, 8, 16, 32, 64, 128>();
     register_constant<Memset, 8, 16, 32, 64, 128>();
+    register_calls();
     add_machine_context();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -27,8 +27,10 @@ figure is instead the fastest repetition's, which a machine that other work slow
 then (a shared one) bends less. Runs given the same label
 (the compiler), one with the library static and one shared (as each run's context says), also
 give tables of the shared run's ratios over the static run's, each run measured against the C
-library in its own process, so that a drift of the machine between the runs cancels out.
---shortfalls lists every checked function's figure below the targets. Standard library only.
+library in its own process, so that a drift of the machine between the runs cancels out. Each
+run's heading also gives what a call into the library cost beside a call within the program
+(call/library and call/program): the one difference between a shared and a static library's
+success paths. --shortfalls lists every checked function's figure below the targets. Standard library only.
 """
 import argparse
 import json
@@ -98,6 +100,7 @@ TABLES = [COPIES, MOVES, FILLS, RANDOM, CONSTANT]
 # one, and 0.9.
 TARGETS = {"ratio": (1.0, 0.9), "shared": (0.95, 0.9)}
 
+UNIT_NS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 NAME = re.compile(r"^(copy|fill|random|constant)/([a-z0-9_]+)/([a-z0-9_]+)/([0-9]+)")
 
 
@@ -108,15 +111,23 @@ class Run:
     def __init__(self, label, path, statistic=statistics.median):
         with open(path) as f:
             data = json.load(f)
-        samples = defaultdict(list)
+        samples, calls = defaultdict(list), defaultdict(list)
         for b in data.get("benchmarks", []):
-            if b.get("run_type", "iteration") != "iteration" or "bytes_per_second" not in b:
+            if b.get("run_type", "iteration") != "iteration":
+                continue
+            if b["name"] in ("call/library", "call/program") and "real_time" in b:
+                scale = UNIT_NS.get(b.get("time_unit", "ns"), 1)
+                calls[b["name"].split("/")[1]].append(b["real_time"] * scale)
+            if "bytes_per_second" not in b:
                 continue
             m = NAME.match(b["name"])
             if m:
                 key = (f"{m.group(1)}/{m.group(2)}", m.group(3), int(m.group(4)))
                 samples[key].append(b["bytes_per_second"])
         self.tp = {k: statistic(v) for k, v in samples.items()}
+        # Nanoseconds per call, the best the fastest (a time, where the others are rates).
+        fastest = min if statistic is max else statistic
+        self.call_ns = {k: fastest(v) for k, v in calls.items()}
         self.context = data.get("context", {})
         self.linkage = self.context.get("checked_mem_library", "static")
         self.label = label or self.context.get("compiler", "").split(" ")[0]
@@ -144,6 +155,14 @@ class Run:
         if c.get("c_library"):
             text += f", against {c['c_library']}"
         return text
+
+    def calls(self):
+        """What a call into the library cost beside one within the program, in words, or ""."""
+        lib, prog = self.call_ns.get("library"), self.call_ns.get("program")
+        if lib is None or prog is None:
+            return ""
+        return (f" A call through a pointer of a function that returns at once took {lib:.2f} ns "
+                f"into the library and {prog:.2f} ns within the program.")
 
 
 def size_label(n):
@@ -215,7 +234,7 @@ def sections(runs):
     for run in runs:
         compiler = run.context.get("compiler", "").strip()
         heading = (f"{run.label}, {run.linkage} library ({compiler}), "
-                   f"measured on {run.machine()}.")
+                   f"measured on {run.machine()}.{run.calls()}")
         figure = RunFigures(run)
         out.append((heading, [(f"{run.label}, {run.linkage}, {t[0]}", t, rows, "ratio")
                               for t in TABLES if (rows := figures(t, figure))]))

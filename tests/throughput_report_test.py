@@ -60,6 +60,13 @@ SHARED = {
     "constant/memcpy/named/8": [20e9],
 }
 
+# Nanoseconds per call of each repetition, shared run only: median 2.50 and 1.60, best 2.40.
+SHARED_CALLS = {"call/library": [2.5, 2.4, 2.6], "call/program": [1.6, 1.7, 1.6]}
+CALLS = {"median": " A call through a pointer of a function that returns at once took 2.50 ns into "
+                   "the library and 1.60 ns within the program.",
+         "best": " A call through a pointer of a function that returns at once took 2.40 ns into "
+                 "the library and 1.60 ns within the program."}
+
 HEADING = ("GCC, {} library (GCC 99.1), measured on Test CPU 9000 (family 1 model 2 stepping 3; "
            "with avx2 erms; without avx512f fsrm; L1d 32 KiB, L2 512 KiB, L3 16 MiB), "
            "against glibc 9.99.")
@@ -131,10 +138,13 @@ def fail(msg):
     sys.exit("throughput_report_test: " + msg)
 
 
-def write_run(path, figures, linkage):
+def write_run(path, figures, linkage, calls=None):
     benchmarks = [{"name": name, "run_type": "iteration", "repetition_index": i,
                    "bytes_per_second": v}
                   for name, values in figures.items() for i, v in enumerate(values)]
+    benchmarks += [{"name": name, "run_type": "iteration", "repetition_index": i,
+                    "real_time": v / 1e3, "time_unit": "us"}
+                   for name, values in (calls or {}).items() for i, v in enumerate(values)]
     benchmarks.append({"name": "copy/memcpy_s/aligned/16_median", "run_type": "aggregate",
                        "aggregate_name": "median", "bytes_per_second": 9e9})
     with open(path, "w") as f:
@@ -167,12 +177,12 @@ def parse(md):
 def check_fixed_runs(script, scratch, doc):
     static, shared = os.path.join(scratch, "static.json"), os.path.join(scratch, "shared.json")
     write_run(static, STATIC, "static")
-    write_run(shared, SHARED, "shared")
+    write_run(shared, SHARED, "shared", SHARED_CALLS)
     plot = os.path.join(scratch, "throughput.svg")
     out = run_on_copy([script, "GCC=" + static, "GCC=" + shared, "--svg", plot], doc,
                       "throughput table", scratch)
-    for linkage in ("static", "shared"):
-        if HEADING.format(linkage) not in out.splitlines():
+    for linkage, calls in (("static", ""), ("shared", CALLS["median"])):
+        if HEADING.format(linkage) + calls not in out.splitlines():
             fail(f"no heading naming the machine for the {linkage} run:\n{out}")
     tables = parse(out)
     if set(tables) != set(ROWS):
@@ -202,10 +212,12 @@ def check_fixed_runs(script, scratch, doc):
     if "GCC, static" not in legend or "shared" in legend:
         fail("the plot's legend should name the static run alone: " + legend)
 
-    best = parse(run_report(script, "GCC=" + static, "--statistic", "best"))
-    cell = best["GCC, static, copies over memcpy"][1]["16 B"][0]
+    best_out = run_report(script, "GCC=" + static, "GCC=" + shared, "--statistic", "best")
+    cell = parse(best_out)["GCC, static, copies over memcpy"][1]["16 B"][0]
     if cell != "2.00":
         fail(f"the best of 2.0, 0.5 and 1.5 over 1.0 should print as 2.00, not '{cell}'")
+    if HEADING.format("shared") + CALLS["best"] not in best_out.splitlines():
+        fail("the best call should be the fastest repetition's, 2.40 ns:\n" + best_out)
 
     lines = run_report(script, "GCC=" + static, "GCC=" + shared, "--shortfalls").splitlines()
     listed = [line for line in lines if " below " in line and not line.startswith("|")]
