@@ -179,13 +179,13 @@ TEST(Blocks, RunCopiesItsChunksAtItsOffset)
 }
 
 // The loops cover every length above 4N: from just above it to several steps beyond, and a
-// long one, aligned to the line or not, unrolled or not. Upward they are exact where dest lies
-// below src or the ranges are apart, downward where dest lies above.
-template <size_t N>
+// long one, aligned to the Line (a cache line, or a chunk) or not, unrolled or not. Upward they
+// are exact where dest lies below src or the ranges are apart, downward where dest lies above.
+template <size_t N, size_t Line>
 void loop_contract(bool unrolled)
 {
-    const std::string what = "loop_and_tail<" + std::to_string(N) + ">" +
-                             (unrolled ? " unrolled" : "");
+    const std::string what = "loop_and_tail<" + std::to_string(N) + ", " +
+                             std::to_string(Line) + ">" + (unrolled ? " unrolled" : "");
     const std::vector<size_t> lens = loop_lengths<N>(4 * N + 1);
     for (size_t n : lens)
         for (size_t off : {size_t{0}, size_t{1}, size_t{31}, kLine - 1})
@@ -194,13 +194,13 @@ void loop_contract(bool unrolled)
                     if (k > 0 || k <= -static_cast<long>(n))
                         expect_copy(
                             [=](const cm::CopyOp &op, size_t len) {
-                                cm::loop_and_tail_up<N, kLine>(op, len, align, unrolled);
+                                cm::loop_and_tail_up<N, Line>(op, len, align, unrolled);
                             },
                             0, n, off, k, what + " up");
                     if (k < 0 || k >= static_cast<long>(n))
                         expect_copy(
                             [=](const cm::CopyOp &op, size_t len) {
-                                cm::loop_and_tail_down<N, kLine>(op, len, align, unrolled);
+                                cm::loop_and_tail_down<N, Line>(op, len, align, unrolled);
                             },
                             0, n, off, k, what + " down");
                     if (::testing::Test::HasFatalFailure())
@@ -209,7 +209,7 @@ void loop_contract(bool unrolled)
     for (bool align : {false, true}) {
         expect_fills(
             [=](const auto &op, size_t len) {
-                cm::loop_and_tail_up<N, kLine>(op, len, align, unrolled);
+                cm::loop_and_tail_up<N, Line>(op, len, align, unrolled);
             },
             lens, {size_t{0}, size_t{4}, size_t{62}}, what + " fill");
         if (::testing::Test::HasFatalFailure())
@@ -220,9 +220,11 @@ void loop_contract(bool unrolled)
 TEST(Blocks, LoopsCoverEveryLengthAboveFourChunks)
 {
     for (bool unrolled : {false, true}) {
-        loop_contract<16>(unrolled);
-        loop_contract<32>(unrolled);
-        loop_contract<64>(unrolled);
+        loop_contract<16, kLine>(unrolled);
+        loop_contract<32, kLine>(unrolled);
+        loop_contract<64, kLine>(unrolled);
+        loop_contract<16, 16>(unrolled);
+        loop_contract<32, 32>(unrolled);
     }
 }
 

@@ -18,7 +18,8 @@
 // From this length a copy or move aligns dest to the line before its loop: below it the lead
 // cost more than the split stores it saves (misaligned 512 B: 0.65 against 0.85 times memcpy
 // with the lead; 2 KiB mixed; from 3 KiB it wins for every layout, 1.35-1.65 against 1.05).
-// Below it x86-64-v3 aligns dest to its 32-byte chunks instead (see vector_kernels.h).
+// Below it x86-64-v3 aligns dest to its 32-byte chunks instead, and its downward moves do so at
+// every length (see vector_kernels.h).
 #ifndef CHECKED_MEM_LINE_LEAD_FROM
 #define CHECKED_MEM_LINE_LEAD_FROM 2048
 #endif

@@ -9,7 +9,8 @@
 //     the first store;
 //   - longer copies and moves: the loop of 4 chunks upward (dest below src, or the ranges apart)
 //     or downward (dest above src within the source), from kLineLeadFrom aligned to dest's
-//     cache lines, below it to dest's chunks where a chunk is less than a line; in the _erms
+//     cache lines, below it to dest's chunks where a chunk is less than a line (x86-64-v3's
+//     downward loop: to its chunks at every length, see copy_down_long); in the _erms
 //     variants, an upward copy of kRepMovsbFrom bytes or more between ranges apart is one rep
 //     movsb, which the processor runs as whole cache lines (on x86-64-v3 unless dest lies just
 //     above src modulo the page, see rep_movsb_runs_fast);
@@ -127,14 +128,22 @@ CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
         loop_and_tail_up<C, C>(op, n, C < kLine, unrolled<C>(n));
 }
 
-// The mirror of copy_up_long's loop, downward: exact when dest lies above src.
+// The mirror of copy_up_long's loop, downward: exact when dest lies above src. Where a chunk is
+// less than a line (x86-64-v3) its stores end at dest's last chunk boundary at every length, not
+// at its last line boundary from kLineLeadFrom: on an AMD Zen 3, timed beside glibc's memmove in
+// one process (GCC and clang), moves of 4 to 32 KiB with dest 40 to 59 bytes above src ran at
+// 0.71-0.96 times its speed with the loop aligned to lines and at 0.98-1.06 aligned to chunks,
+// at every offset of src in a line; at distances of whole chunks both ran within 4% of each
+// other. 64-byte chunks (x86-64-v4) keep their line from kLineLeadFrom.
 template <size_t C>
 CHECKED_MEM_INLINE void copy_down_long(const CopyOp &op, size_t n)
 {
-    if (n >= kLineLeadFrom)
+    if constexpr (C < kLine)
+        loop_and_tail_down<C, C>(op, n, true, unrolled<C>(n));
+    else if (n >= kLineLeadFrom)
         loop_and_tail_down<C, kLine>(op, n, true, unrolled<C>(n));
     else
-        loop_and_tail_down<C, C>(op, n, C < kLine, unrolled<C>(n));
+        loop_and_tail_down<C, C>(op, n, false, unrolled<C>(n));
 }
 
 #if CHECKED_MEM_HAVE_REP_STRINGS
