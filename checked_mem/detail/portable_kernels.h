@@ -194,11 +194,12 @@ struct PortableLevel {
             *d++ = value;
     }
 
+    // A move onto itself changes nothing (as in the vector kernels).
     static CHECKED_MEM_INLINE void move_bytes(uint8_t *d, const uint8_t *s, uint32_t len)
     {
         if (reinterpret_cast<uintptr_t>(d) < reinterpret_cast<uintptr_t>(s))
             portable::copy_bytes_toward<true>(d, s, len);
-        else
+        else if (d != s)
             portable::copy_bytes_toward<false>(d + len, s + len, len);
     }
 
@@ -219,7 +220,7 @@ struct PortableLevel {
     {
         if (reinterpret_cast<uintptr_t>(d) < reinterpret_cast<uintptr_t>(s))
             portable::copy_elements_toward<true>(d, s, len);
-        else
+        else if (d != s)
             portable::copy_elements_toward<false>(d + len, s + len, len);
     }
 

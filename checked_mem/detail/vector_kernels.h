@@ -224,7 +224,9 @@ struct VectorLevel {
             loop_and_tail_up<C, kLine>(op, n, true, unrolled<C>(n));
     }
 
-    // A move: upward unless dest lies above src within the source range.
+    // A move: upward unless dest lies above src within the source range. A long move onto itself
+    // changes nothing and returns at once, as glibc's memmove does (a loop over 8 KiB there ran
+    // at a fourteenth of its speed); the test costs the downward path one comparison.
     template <typename T>
     static CHECKED_MEM_INLINE void move(T *d, const T *s, uint32_t len)
     {
@@ -234,7 +236,7 @@ struct VectorLevel {
             return;
         if (reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s) >= n)
             copy_up_long<C, Erms, false>(op, n);
-        else
+        else if (d != s)
             copy_down_long<C>(op, n);
     }
 
