@@ -30,7 +30,8 @@ give tables of the shared run's ratios over the static run's, each run measured 
 library in its own process, so that a drift of the machine between the runs cancels out. Each
 run's heading also gives what a call into the library cost beside a call within the program
 (call/library and call/program): the one difference between a shared and a static library's
-success paths. --shortfalls lists every checked function's figure below the targets. Standard library only.
+success paths. --shortfalls lists every checked function's figure below the targets. Standard
+library only.
 """
 import argparse
 import json

@@ -132,9 +132,10 @@ CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
 // less than a line (x86-64-v3) its stores end at dest's last chunk boundary at every length, not
 // at its last line boundary from kLineLeadFrom: on an AMD Zen 3, timed beside glibc's memmove in
 // one process (GCC and clang), moves of 4 to 32 KiB with dest 40 to 59 bytes above src ran at
-// 0.71-0.96 times its speed with the loop aligned to lines and at 0.98-1.06 aligned to chunks,
-// at every offset of src in a line; at distances of whole chunks both ran within 4% of each
-// other. 64-byte chunks (x86-64-v4) keep their line from kLineLeadFrom.
+// 0.71-0.96 times its speed with the loop aligned to lines and at 0.98-1.06 aligned to chunks
+// (src at 0, 11, 16 or 32 bytes into a line; at 48 both ran at 0.96); at distances of whole
+// chunks both ran within 4% of each other. 64-byte chunks (x86-64-v4) keep their line from
+// kLineLeadFrom.
 template <size_t C>
 CHECKED_MEM_INLINE void copy_down_long(const CopyOp &op, size_t n)
 {
