@@ -134,15 +134,13 @@ CHECKED_MEM_INLINE void copy_up_long(const CopyOp &op, size_t n)
 // one process (GCC and clang), moves of 4 to 32 KiB with dest 40 to 59 bytes above src ran at
 // 0.71-0.96 times its speed with the loop aligned to lines and at 0.98-1.06 aligned to chunks
 // (src at 0, 11, 16 or 32 bytes into a line; at 48 both ran at 0.96); at distances of whole
-// chunks both ran within 4% of each other. 64-byte chunks (x86-64-v4) keep their line from
-// kLineLeadFrom.
+// chunks both ran within 4% of each other. A 64-byte chunk (x86-64-v4) is a line, aligned from
+// kLineLeadFrom as before.
 template <size_t C>
 CHECKED_MEM_INLINE void copy_down_long(const CopyOp &op, size_t n)
 {
-    if constexpr (C < kLine)
+    if (C < kLine || n >= kLineLeadFrom)
         loop_and_tail_down<C, C>(op, n, true, unrolled<C>(n));
-    else if (n >= kLineLeadFrom)
-        loop_and_tail_down<C, kLine>(op, n, true, unrolled<C>(n));
     else
         loop_and_tail_down<C, C>(op, n, false, unrolled<C>(n));
 }
