@@ -374,11 +374,16 @@ CONSTANT_CALL(Memmove, "memmove", memmove(&a, &b, sizeof a))
 CONSTANT_CALL(MemsetS, "memset_s", memset_s(&a, sizeof a, 0, sizeof a))
 CONSTANT_CALL(Memset, "memset", memset(&a, 0, sizeof a))
 
-// Makes the compiler forget the value of p, at no cost: no instruction, no memory access.
+// p, with its value unknown to the compiler. The asm holds no instruction; what it costs is the
+// move of p into the register its use wants, one per use, the same on both sides of a ratio.
+// (Hiding a variable that the loop keeps instead made GCC copy it there and back every
+// iteration where the loop holds a call, as the checked side's rare path does: four moves a
+// call on that side only.)
 template <typename T>
-inline void hide(T *&p)
+inline T *hidden(T *p)
 {
     asm volatile("" : "+r"(p));
+    return p;
 }
 
 template <typename Side, size_t N>
@@ -390,16 +395,7 @@ void run_named(benchmark::State &state)
 template <typename Side, size_t N>
 void run_pointer(benchmark::State &state)
 {
-    Object<N> *a = &object_a<N>;
-    const Object<N> *b = &object_b<N>;
-    time_calls(
-        state,
-        [=]() mutable {
-            hide(a);
-            hide(b);
-            Side::run(*a, *b);
-        },
-        N);
+    time_calls(state, [] { Side::run(*hidden(&object_a<N>), *hidden(&object_b<N>)); }, N);
 }
 
 template <typename Side, size_t... N>
@@ -427,8 +423,7 @@ using Handler = void (*)(const char *, void *, errno_t);
 void run_call(benchmark::State &state, Handler handler)
 {
     for (auto _ : state) {
-        hide(handler);
-        handler(nullptr, nullptr, 0);
+        hidden(handler)(nullptr, nullptr, 0);
     }
 }
 
