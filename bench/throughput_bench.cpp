@@ -355,16 +355,25 @@ alignas(64) Object<N> object_a;
 template <size_t N>
 alignas(64) Object<N> object_b;
 
+// v, kept in a register as a caller that tests it would keep it. (benchmark::DoNotOptimize lets
+// clang store it to the stack instead, every call: a second store a call on the C library's
+// side, whose functions return a pointer, while the checked side's constant status stayed in a
+// register.)
+template <typename T>
+inline void keep(T v)
+{
+    asm volatile("" : : "r"(v));
+}
+
 // Each side of a constant-size ratio: the call as a user writes it, with a and b the objects.
-// The status (or the pointer the C library's function returns) is kept, as a caller that tests
-// it would.
+// The status (or the pointer the C library's function returns) is kept.
 #define CONSTANT_CALL(Side, function, call)                                                      \
     struct Side {                                                                                \
         static constexpr const char *name = function;                                            \
         template <typename T>                                                                    \
         static void run(T &a, [[maybe_unused]] const T &b)                                       \
         {                                                                                        \
-            benchmark::DoNotOptimize(call);                                                      \
+            keep(call);                                                                          \
         }                                                                                        \
     };
 CONSTANT_CALL(MemcpyS, "memcpy_s", memcpy_s(&a, sizeof a, &b, sizeof b))
