@@ -31,6 +31,28 @@
 
 namespace checked_mem::detail {
 
+// Whether by_size_class marks its tests for up to 16 and up to 32 bytes as the rarer way: where
+// clang builds x86-64-v3. clang lays out each class where its test falls through and the longer
+// lengths behind a taken jump, so that unmarked, each class from 33 B was reached through one
+// taken jump more than the class before it (the 129-256 B class through four); marked, every
+// class from 33 B takes two taken jumps fewer (the 33-64 B class falls through the tree), and the
+// classes up to 16 B one more. On an AMD Zen 3, timed beside glibc in one process
+// over five placements of the library, in four runs: copies of 64 B rose from 0.87-0.94 times
+// memcpy's speed to 1.02-1.08, of 256 B from 0.78-0.80 to 0.86-0.88, fills of 64 B from
+// 0.95-1.08 times memset's to 1.15-1.19, of 256 B from 0.87-0.97 to 1.00-1.05, random lengths of
+// 1-64 and 1-256 B 1 to 5%; moves of 64-512 B moved by -7 to +15% from run to run; copies, moves
+// and fills of 8 and 16 B fell from 1.19-1.67 to 1.11-1.57, random lengths of 1-16 B by 3 to 6%.
+// GCC already lays the tree out with the longer classes falling through; the same marks made its
+// builds slower (0.97 in geometric mean). x86-64-v4 keeps the layout its machine was measured
+// with.
+#if defined(__clang__)
+template <size_t C>
+inline constexpr bool kShortRarer = C == kV3Chunk;
+#else
+template <size_t C>
+inline constexpr bool kShortRarer = false;
+#endif
+
 // Covers n bytes by size class and returns true, or returns false where n is longer than the
 // classes reach: 2 * Top chunks of C bytes (Top is a level's kCopyTop or kFillTop). The classes:
 // pairs of 1, 2, 4, 8 bytes up to 16, of 16 up to 32, of 32 up to 64 (where C is 64), then
@@ -39,7 +61,7 @@ template <size_t C, size_t Top, typename Op>
 CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
 {
     static_assert(C == 32 || C == 64, "the classes below C are written for 32- and 64-byte chunks");
-    if (n <= 16) {
+    if (kShortRarer<C> ? __builtin_expect(n <= 16, 0) : n <= 16) {
         if (n >= 8)
             head_tail<8, 1>(op, n);
         else if (n >= 4)
@@ -50,7 +72,7 @@ CHECKED_MEM_INLINE bool by_size_class(const Op &op, size_t n)
             run<1, 1>(op, 0);
         return true;
     }
-    if (n <= 32) {
+    if (kShortRarer<C> ? __builtin_expect(n <= 32, 0) : n <= 32) {
         head_tail<16, 1>(op, n);
         return true;
     }
