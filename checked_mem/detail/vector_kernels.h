@@ -44,7 +44,8 @@ namespace checked_mem::detail {
 // and fills of 8 and 16 B fell from 1.19-1.67 to 1.11-1.57, random lengths of 1-16 B by 3 to 6%.
 // GCC already lays the tree out with the longer classes falling through; the same marks made its
 // builds slower (0.97 in geometric mean). x86-64-v4 keeps the layout its machine was measured
-// with.
+// with. The mark stands in each test itself: returned from an inline helper, clang 14 dropped it
+// and laid the tree out as before.
 #if defined(__clang__)
 template <size_t C>
 inline constexpr bool kShortRarer = C == kV3Chunk;
