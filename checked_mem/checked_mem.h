@@ -51,11 +51,14 @@
 #if __has_attribute(access)
 #define CHECKED_MEM_ACCESS_COPY __attribute__((access(write_only, 1, 2), access(read_only, 3, 4)))
 #define CHECKED_MEM_ACCESS_FILL __attribute__((access(write_only, 1, 2)))
+#define CHECKED_MEM_ACCESS_COMPARE                                                              \
+    __attribute__((access(read_only, 1, 2), access(read_only, 3, 4), access(write_only, 5)))
 #endif
 #endif
 #ifndef CHECKED_MEM_ACCESS_COPY
 #define CHECKED_MEM_ACCESS_COPY
 #define CHECKED_MEM_ACCESS_FILL
+#define CHECKED_MEM_ACCESS_COMPARE
 #endif
 
 #ifdef __cplusplus
@@ -126,6 +129,29 @@ CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset16_s(uint16_t *dest, rsize
                                                            uint16_t value, rsize_t n);
 CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset32_s(uint32_t *dest, rsize_t dmax,
                                                            uint32_t value, rsize_t n);
+
+/* Checked wipes: set all dmax elements of dest to zero. A null dest, a dmax of 0 or a dmax above
+ * the limit is refused and nothing is written. Like the fills' stores, the wipe is never
+ * removed by the compiler. */
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memzero_s(void *dest, rsize_t dmax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memzero16_s(uint16_t *dest, rsize_t dmax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memzero32_s(uint32_t *dest, rsize_t dmax);
+
+/* Checked constant-time compares: the first smax elements of dest and src, as unsigned values.
+ * *diff becomes -1, 0 or 1 as the first differing element of dest is smaller, no element
+ * differs, or it is larger. dmax is dest's capacity. The time taken depends on smax alone:
+ * every element is read, and no branch or address depends on their values, so comparing a
+ * secret (a MAC, a password hash) leaks nothing of it. On a broken rule *diff (if diff is not
+ * null) is -1, never "equal". */
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COMPARE errno_t memcmp_s(const void *dest, rsize_t dmax,
+                                                            const void *src, rsize_t smax,
+                                                            int *diff);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COMPARE errno_t memcmp16_s(const uint16_t *dest, rsize_t dmax,
+                                                              const uint16_t *src, rsize_t smax,
+                                                              int *diff);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COMPARE errno_t memcmp32_s(const uint32_t *dest, rsize_t dmax,
+                                                              const uint32_t *src, rsize_t smax,
+                                                              int *diff);
 
 /* Constraint handler registry: a process-wide slot and one slot per thread, all empty at start.
  * A broken rule calls the handler in the calling thread's slot; when that is empty, the one in

@@ -329,6 +329,152 @@ TYPED_TEST(CheckedFill, RuleTable)
     }
 }
 
+// The wipes' three rules: a broken one writes nothing; otherwise all dmax elements become 0.
+template <typename W>
+class CheckedZero : public CheckedCall<W> {};
+
+TYPED_TEST_SUITE(CheckedZero, CheckedZeros, NamedType);
+
+TYPED_TEST(CheckedZero, RuleTable)
+{
+    const rsize_t limit = TypeParam::limit;
+    const FillCase cases[] = {
+        // n is unused: a wipe's length is its capacity.
+        {"dest null", true, 8, 0, MEM_ENULLPTR, "dest is NULL", 0},
+        {"dest null, dmax 0", true, 0, 0, MEM_ENULLPTR, "dest is NULL", 0},
+        {"dest null, dmax above limit", true, limit + 1, 0, MEM_ENULLPTR, "dest is NULL", 0},
+        {"dmax 0", false, 0, 0, MEM_EZEROLEN, "dmax is 0", 0},
+        {"dmax above limit", false, limit + 1, 0, MEM_EBOUNDS, "dmax exceeds max", 0},
+        {"dmax largest", false, kMaxRsize, 0, MEM_EBOUNDS, "dmax exceeds max", 0},
+        {"dmax 1", false, 1, 0, MEM_OK, nullptr, 1},
+        {"dmax 37", false, 37, 0, MEM_OK, nullptr, 37},
+        {"dmax 300", false, 300, 0, MEM_OK, nullptr, 300},
+    };
+    for (const FillCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *dest = c.dest_null ? nullptr : this->arena.at(kDest);
+        const auto expected = c.dest_null ? this->arena.cells : this->filled(dest, c.filled);
+        this->expect([&] { return TypeParam::zero(dest, c.dmax); }, c.status, c.rule, expected);
+    }
+}
+
+// The compares' rules: the pointers first, then the zero lengths, then the bounds. Nothing in
+// memory changes, and on a broken rule *diff is -1, never "equal".
+template <typename W>
+class CheckedCompare : public CheckedCall<W> {
+protected:
+    using Elem = typename W::Elem;
+
+    // Runs one compare; *diff starts at a value no compare gives.
+    void expect_call(const Elem *dest, rsize_t dmax, const Elem *src, rsize_t smax,
+                     bool diff_null, errno_t status, const char *rule, int expected_diff)
+    {
+        int diff = 7;
+        this->expect(
+            [&] { return W::compare(dest, dmax, src, smax, diff_null ? nullptr : &diff); },
+            status, rule, this->arena.cells);
+        EXPECT_EQ(diff, diff_null ? 7 : expected_diff);
+    }
+};
+
+TYPED_TEST_SUITE(CheckedCompare, CheckedCompares, NamedType);
+
+struct CompareCase {
+    const char *what;
+    long dest;
+    rsize_t dmax;
+    long src;
+    rsize_t smax;
+    bool diff_null;
+    errno_t status;
+    const char *rule;
+};
+
+TYPED_TEST(CheckedCompare, RuleTable)
+{
+    const rsize_t limit = TypeParam::limit;
+    const CompareCase cases[] = {
+        {"dest null", kNull, 8, kSrc, 4, false, MEM_ENULLPTR, "dest is NULL"},
+        {"every pointer null", kNull, 8, kNull, 4, true, MEM_ENULLPTR, "dest is NULL"},
+        {"dest null, lengths 0", kNull, 0, kSrc, 0, false, MEM_ENULLPTR, "dest is NULL"},
+        {"src null", kDest, 8, kNull, 4, false, MEM_ENULLPTR, "src is NULL"},
+        {"src and diff null", kDest, 8, kNull, 4, true, MEM_ENULLPTR, "src is NULL"},
+        {"src null, dmax above limit", kDest, limit + 1, kNull, 4, false, MEM_ENULLPTR,
+         "src is NULL"},
+        {"diff null", kDest, 8, kSrc, 4, true, MEM_ENULLPTR, "diff is NULL"},
+        {"diff null, dmax 0", kDest, 0, kSrc, 4, true, MEM_ENULLPTR, "diff is NULL"},
+        {"dmax 0", kDest, 0, kSrc, 4, false, MEM_EZEROLEN, "dmax is 0"},
+        {"dmax 0 and smax 0", kDest, 0, kSrc, 0, false, MEM_EZEROLEN, "dmax is 0"},
+        {"smax 0", kDest, 8, kSrc, 0, false, MEM_EZEROLEN, "smax is 0"},
+        {"smax 0, dmax above limit", kDest, limit + 1, kSrc, 0, false, MEM_EZEROLEN,
+         "smax is 0"},
+        {"dmax above limit", kDest, limit + 1, kSrc, 4, false, MEM_EBOUNDS, "dmax exceeds max"},
+        {"dmax largest, smax largest", kDest, kMaxRsize, kSrc, kMaxRsize, false, MEM_EBOUNDS,
+         "dmax exceeds max"},
+        {"smax dmax+1", kDest, 8, kSrc, 9, false, MEM_EBOUNDS, "smax exceeds dmax"},
+        {"smax largest", kDest, 8, kSrc, kMaxRsize, false, MEM_EBOUNDS, "smax exceeds dmax"},
+        {"dmax at limit", kDest, limit, kSrc, 4, false, MEM_OK, nullptr},
+        {"same range", kDest, 8, kDest, 8, false, MEM_OK, nullptr},
+        {"overlapping ranges", kDest, 8, kDest + 1, 8, false, MEM_OK, nullptr},
+    };
+    for (const CompareCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto *dest = c.dest == kNull ? nullptr : this->arena.at(c.dest);
+        const auto *src = c.src == kNull ? nullptr : this->arena.at(c.src);
+        int expected_diff = -1;
+        if (c.status == MEM_OK) {
+            // The arena's elements are all different and odd, so only a range with itself
+            // is equal; otherwise the model decides.
+            expected_diff = 0;
+            for (rsize_t i = 0; i < c.smax && expected_diff == 0; ++i)
+                if (dest[i] != src[i])
+                    expected_diff = dest[i] < src[i] ? -1 : 1;
+        }
+        this->expect_call(dest, c.dmax, src, c.smax, c.diff_null, c.status, c.rule,
+                          expected_diff);
+    }
+}
+
+// The first differing element decides, compared as an unsigned value of the element's width:
+// later differences the other way, a top bit set (a signed compare would invert it), and, for
+// the wide elements, a larger high byte over a smaller low byte (a compare byte by byte in
+// little-endian memory would invert it). Every length up to 40 and every position.
+TYPED_TEST(CheckedCompare, FirstDifferenceDecidesAsUnsignedElements)
+{
+    using Elem = typename TestFixture::Elem;
+    constexpr Elem kTop = static_cast<Elem>(Elem{1} << (8 * sizeof(Elem) - 1));
+    struct Pair {
+        Elem smaller, larger;
+    };
+    const Pair pairs[] = {
+        {1, 2},
+        {static_cast<Elem>(kTop - 1), kTop},
+        {0, static_cast<Elem>(~Elem{0})},
+        {static_cast<Elem>(sizeof(Elem) == 1 ? 0x0F : 0xFF),
+         static_cast<Elem>(sizeof(Elem) == 1 ? 0xF0 : 0x100)},
+    };
+    for (size_t n = 1; n <= 40; ++n)
+        for (size_t at = 0; at < n; ++at)
+            for (const Pair &p : pairs)
+                for (bool dest_larger : {false, true}) {
+                    std::vector<Elem> a(n, Elem{0x33}), b(n, Elem{0x33});
+                    a[at] = dest_larger ? p.larger : p.smaller;
+                    b[at] = dest_larger ? p.smaller : p.larger;
+                    if (at + 1 < n) { // a later difference the other way
+                        a[n - 1] = dest_larger ? 0 : static_cast<Elem>(~Elem{0});
+                        b[n - 1] = dest_larger ? static_cast<Elem>(~Elem{0}) : 0;
+                    }
+                    int diff = 7;
+                    ASSERT_EQ(TypeParam::compare(a.data(), n, b.data(), n, &diff), MEM_OK);
+                    ASSERT_EQ(diff, dest_larger ? 1 : -1)
+                        << "n " << n << ", difference at " << at << ", pair " << +p.smaller
+                        << " / " << +p.larger;
+                    ASSERT_EQ(TypeParam::compare(a.data(), n, a.data(), n, &diff), MEM_OK);
+                    ASSERT_EQ(diff, 0);
+                }
+    EXPECT_TRUE(Recorder::calls.empty());
+}
+
 // memset_s keeps the standard's int value and stores it as unsigned char.
 TEST(MemsetS, StoresTheValueAsUnsignedChar)
 {

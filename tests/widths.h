@@ -77,6 +77,50 @@ struct Wide32Fill : CheckedFillOf<uint32_t, MAX_MEM_ELEMS32, memset32_s> {
 
 using CheckedFills = ::testing::Types<ByteFill, Wide16Fill, Wide32Fill>;
 
+// A wipe: all dmax elements become 0.
+template <typename E, rsize_t Limit, auto Zero>
+struct CheckedZeroOf {
+    using Elem = E;
+    static constexpr rsize_t limit = Limit;
+    static errno_t zero(Elem *dest, rsize_t dmax) { return Zero(dest, dmax); }
+};
+
+struct ByteZero : CheckedZeroOf<uint8_t, MAX_MEM_BYTES, memzero_s> {
+    static constexpr const char *name = "memzero_s";
+};
+struct Wide16Zero : CheckedZeroOf<uint16_t, MAX_MEM_ELEMS16, memzero16_s> {
+    static constexpr const char *name = "memzero16_s";
+};
+struct Wide32Zero : CheckedZeroOf<uint32_t, MAX_MEM_ELEMS32, memzero32_s> {
+    static constexpr const char *name = "memzero32_s";
+};
+
+using CheckedZeros = ::testing::Types<ByteZero, Wide16Zero, Wide32Zero>;
+
+// A constant-time compare of smax elements; *diff is the sign of the first difference.
+template <typename E, rsize_t Limit, auto Compare>
+struct CheckedCompareOf {
+    using Elem = E;
+    static constexpr rsize_t limit = Limit;
+    static errno_t compare(const Elem *dest, rsize_t dmax, const Elem *src, rsize_t smax,
+                           int *diff)
+    {
+        return Compare(dest, dmax, src, smax, diff);
+    }
+};
+
+struct ByteCompare : CheckedCompareOf<uint8_t, MAX_MEM_BYTES, memcmp_s> {
+    static constexpr const char *name = "memcmp_s";
+};
+struct Wide16Compare : CheckedCompareOf<uint16_t, MAX_MEM_ELEMS16, memcmp16_s> {
+    static constexpr const char *name = "memcmp16_s";
+};
+struct Wide32Compare : CheckedCompareOf<uint32_t, MAX_MEM_ELEMS32, memcmp32_s> {
+    static constexpr const char *name = "memcmp32_s";
+};
+
+using CheckedCompares = ::testing::Types<ByteCompare, Wide16Compare, Wide32Compare>;
+
 // Names each typed-test instantiation after its type's `name`.
 struct NamedType {
     template <typename W>

@@ -1,5 +1,6 @@
-// A secret wiped with memset_s is gone from the stack, even where the compiler sees the whole
-// program and the buffer is dead after the wipe. Built -O2 -flto with the library's sources.
+// A secret wiped with memset_s or memzero_s is gone from the stack, even where the compiler sees
+// the whole program and the buffer is dead after the wipe. Built -O2 -flto with the library's
+// sources.
 //
 // Each wiping function runs on a stack that the test owns (makecontext/swapcontext), so that
 // the dead frame can be read afterwards. The same function wiping with plain memset leaves the
@@ -46,6 +47,25 @@ void secret_wiped_with_memset_s()
     (void)memset_s(secret, sizeof secret, 0, sizeof secret);
 }
 
+void secret_wiped_with_memzero_s()
+{
+    uint8_t secret[kSecret];
+    for (size_t i = 0; i < kSecret; ++i)
+        secret[i] = secret_byte(i);
+    publish(secret);
+    (void)memzero_s(secret, sizeof secret);
+}
+
+void secret_wiped_with_memzero32_s()
+{
+    alignas(4) uint8_t secret[kSecret];
+    for (size_t i = 0; i < kSecret; ++i)
+        secret[i] = secret_byte(i);
+    publish(secret);
+    uint32_t *words = reinterpret_cast<uint32_t *>(secret);
+    (void)memzero32_s(words, sizeof secret / 4);
+}
+
 void secret_wiped_with_memset()
 {
     uint8_t secret[kSecret];
@@ -83,9 +103,11 @@ size_t secret_fragments_left_by(void (*f)())
     return fragments;
 }
 
-TEST(Wipe, MemsetSLeavesNoFragmentOfTheSecret)
+TEST(Wipe, MemsetSAndMemzeroSLeaveNoFragmentOfTheSecret)
 {
-    EXPECT_EQ(secret_fragments_left_by(secret_wiped_with_memset_s), 0u);
+    EXPECT_EQ(secret_fragments_left_by(secret_wiped_with_memset_s), 0u) << "memset_s";
+    EXPECT_EQ(secret_fragments_left_by(secret_wiped_with_memzero_s), 0u) << "memzero_s";
+    EXPECT_EQ(secret_fragments_left_by(secret_wiped_with_memzero32_s), 0u) << "memzero32_s";
 }
 
 TEST(Wipe, PlainMemsetIsRemovedAndLeavesTheSecret)

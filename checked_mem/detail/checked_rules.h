@@ -202,6 +202,122 @@ CHECKED_MEM_INLINE errno_t checked_fill(T *dest, rsize_t dmax, T value, rsize_t 
     return checked_fill_in_order<T, Limit, Fill>(dest, dmax, value, n, msg);
 }
 
+// The handler's message for each rule of a wipe.
+struct ZeroMessages {
+    const char *dest_null;
+    const char *dmax_zero;
+    const char *dmax_exceeds_max;
+};
+
+#define CHECKED_MEM_ZERO_MESSAGES(fn)                                                            \
+    ::checked_mem::detail::ZeroMessages                                                          \
+    {                                                                                            \
+        fn ": dest is NULL", fn ": dmax is 0", fn ": dmax exceeds max"                           \
+    }
+
+// Sets all dmax elements of dest to zero, after checking the rules in order; a broken rule
+// writes nothing. The wipe is a fill, whose stores are never elided.
+template <typename T, rsize_t Limit, auto Fill>
+[[gnu::noinline, gnu::cold]] errno_t checked_zero_in_order(T *dest, rsize_t dmax,
+                                                           const ZeroMessages &msg)
+{
+    if (dest == nullptr)
+        return report(msg.dest_null, MEM_ENULLPTR);
+    if (dmax == 0)
+        return report(msg.dmax_zero, MEM_EZEROLEN);
+    if (dmax > Limit)
+        return report(msg.dmax_exceeds_max, MEM_EBOUNDS);
+    return Fill(dest, static_cast<uint32_t>(dmax), T{0});
+}
+
+// The checked wipe: one combined test (dmax - 1 < Limit is rules 2 and 3), then the fill kernel
+// in place; any other call goes to the rules in order.
+template <typename T, rsize_t Limit, auto Fill, auto Inline>
+CHECKED_MEM_INLINE errno_t checked_zero(T *dest, rsize_t dmax, const ZeroMessages &msg)
+{
+    static_assert(Limit <= UINT32_MAX / sizeof(T), "lengths must fit the primitives");
+    if (__builtin_expect(dest != nullptr && dmax - 1 < Limit, 1))
+        return Inline(dest, static_cast<uint32_t>(dmax), T{0});
+    return checked_zero_in_order<T, Limit, Fill>(dest, dmax, msg);
+}
+
+// The handler's message for each rule of a compare.
+struct CompareMessages {
+    const char *dest_null;
+    const char *src_null;
+    const char *diff_null;
+    const char *dmax_zero;
+    const char *smax_zero;
+    const char *dmax_exceeds_max;
+    const char *smax_exceeds_dmax;
+};
+
+#define CHECKED_MEM_COMPARE_MESSAGES(fn)                                                         \
+    ::checked_mem::detail::CompareMessages                                                       \
+    {                                                                                            \
+        fn ": dest is NULL", fn ": src is NULL", fn ": diff is NULL", fn ": dmax is 0",          \
+            fn ": smax is 0", fn ": dmax exceeds max", fn ": smax exceeds dmax"                  \
+    }
+
+// Compares the first smax elements of dest and src after checking the rules in order. On a
+// broken rule *diff, where diff is not null, is -1 before the handler runs, so that a caller
+// who ignores the status never reads "equal". Nothing else is written.
+template <typename T, rsize_t Limit, auto Compare>
+[[gnu::noinline, gnu::cold]] errno_t checked_compare_in_order(const T *dest, rsize_t dmax,
+                                                              const T *src, rsize_t smax,
+                                                              int *diff,
+                                                              const CompareMessages &msg)
+{
+    const char *broken = nullptr;
+    errno_t status = MEM_OK;
+    if (dest == nullptr) {
+        broken = msg.dest_null;
+        status = MEM_ENULLPTR;
+    } else if (src == nullptr) {
+        broken = msg.src_null;
+        status = MEM_ENULLPTR;
+    } else if (diff == nullptr) {
+        broken = msg.diff_null;
+        status = MEM_ENULLPTR;
+    } else if (dmax == 0) {
+        broken = msg.dmax_zero;
+        status = MEM_EZEROLEN;
+    } else if (smax == 0) {
+        broken = msg.smax_zero;
+        status = MEM_EZEROLEN;
+    } else if (dmax > Limit) {
+        broken = msg.dmax_exceeds_max;
+        status = MEM_EBOUNDS;
+    } else if (smax > dmax) {
+        broken = msg.smax_exceeds_dmax;
+        status = MEM_EBOUNDS;
+    }
+    if (broken != nullptr) {
+        if (diff != nullptr)
+            *diff = -1;
+        return report(broken, status);
+    }
+    *diff = Compare(dest, src, static_cast<uint32_t>(smax));
+    return MEM_OK;
+}
+
+// The checked compare: one combined test that every rule holds, then the constant-time compare
+// in place (Compare: -1, 0 or 1, in time that depends on the length alone). The test reads
+// only the pointers and lengths, never the elements.
+template <typename T, rsize_t Limit, auto Compare>
+CHECKED_MEM_INLINE errno_t checked_compare(const T *dest, rsize_t dmax, const T *src,
+                                           rsize_t smax, int *diff, const CompareMessages &msg)
+{
+    static_assert(Limit <= UINT32_MAX / sizeof(T), "lengths must fit the kernels");
+    if (__builtin_expect(dest != nullptr && src != nullptr && diff != nullptr &&
+                             dmax - 1 < Limit && smax - 1 < dmax,
+                         1)) {
+        *diff = Compare(dest, src, static_cast<uint32_t>(smax));
+        return MEM_OK;
+    }
+    return checked_compare_in_order<T, Limit, Compare>(dest, dmax, src, smax, diff, msg);
+}
+
 } // namespace checked_mem::detail
 
 // Defines the checked function `name` (C linkage, parameters `params`, which `args` passes on)
