@@ -42,41 +42,46 @@ inline constexpr int width = sizeof(T) == 2 && alignof(T) >= 2   ? 16
 // A count of T in bytes, for the byte functions. A product beyond rsize_t saturates instead of
 // wrapping, so that it stays above the limit and is reported as the broken rule it is.
 template <class T>
-constexpr rsize_t bytes(std::size_t count) noexcept
+constexpr rsize_t bytes(std::size_t checked_mem_count) noexcept
 {
-    constexpr rsize_t largest = ~rsize_t{0};
-    const rsize_t n = count; // std::size_t may be narrower than rsize_t: multiply in rsize_t
-    return n > largest / sizeof(T) ? largest : n * sizeof(T);
+    constexpr rsize_t checked_mem_largest = ~rsize_t{0};
+    // std::size_t may be narrower than rsize_t: multiply in rsize_t.
+    const rsize_t checked_mem_n = checked_mem_count;
+    return checked_mem_n > checked_mem_largest / sizeof(T) ? checked_mem_largest
+                                                           : checked_mem_n * sizeof(T);
 }
 
 enum class kind { copy, move };
 
 template <kind K, class T>
-errno_t transfer(T *dest, std::size_t dn, const T *src, std::size_t sn) noexcept
+errno_t transfer(T *checked_mem_dest, std::size_t checked_mem_dn, const T *checked_mem_src,
+                 std::size_t checked_mem_sn) noexcept
 {
     if constexpr (std::is_same_v<T, wchar_t>) {
         if constexpr (K == kind::copy)
-            return ::wmemcpy_s(dest, dn, src, sn);
+            return ::wmemcpy_s(checked_mem_dest, checked_mem_dn, checked_mem_src, checked_mem_sn);
         else
-            return ::wmemmove_s(dest, dn, src, sn);
+            return ::wmemmove_s(checked_mem_dest, checked_mem_dn, checked_mem_src, checked_mem_sn);
     } else if constexpr (width<T> == 16) {
-        auto *d = reinterpret_cast<uint16_t *>(dest);
-        auto *s = reinterpret_cast<const uint16_t *>(src);
+        auto *checked_mem_d = reinterpret_cast<uint16_t *>(checked_mem_dest);
+        auto *checked_mem_s = reinterpret_cast<const uint16_t *>(checked_mem_src);
         if constexpr (K == kind::copy)
-            return ::memcpy16_s(d, dn, s, sn);
+            return ::memcpy16_s(checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
         else
-            return ::memmove16_s(d, dn, s, sn);
+            return ::memmove16_s(checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
     } else if constexpr (width<T> == 32) {
-        auto *d = reinterpret_cast<uint32_t *>(dest);
-        auto *s = reinterpret_cast<const uint32_t *>(src);
+        auto *checked_mem_d = reinterpret_cast<uint32_t *>(checked_mem_dest);
+        auto *checked_mem_s = reinterpret_cast<const uint32_t *>(checked_mem_src);
         if constexpr (K == kind::copy)
-            return ::memcpy32_s(d, dn, s, sn);
+            return ::memcpy32_s(checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
         else
-            return ::memmove32_s(d, dn, s, sn);
+            return ::memmove32_s(checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
     } else if constexpr (K == kind::copy) {
-        return ::memcpy_s(dest, bytes<T>(dn), src, bytes<T>(sn));
+        return ::memcpy_s(checked_mem_dest, bytes<T>(checked_mem_dn), checked_mem_src,
+                          bytes<T>(checked_mem_sn));
     } else {
-        return ::memmove_s(dest, bytes<T>(dn), src, bytes<T>(sn));
+        return ::memmove_s(checked_mem_dest, bytes<T>(checked_mem_dn), checked_mem_src,
+                           bytes<T>(checked_mem_sn));
     }
 }
 
@@ -98,15 +103,15 @@ concept source_of = std::ranges::contiguous_range<R> && std::ranges::sized_range
 // The span of a range, keeping a static extent where the range has one (arrays, std::array,
 // static spans).
 template <class R>
-constexpr auto span_of(R &&r) noexcept
+constexpr auto span_of(R &&checked_mem_r) noexcept
 {
-    return std::span(std::forward<R>(r));
+    return std::span(std::forward<R>(checked_mem_r));
 }
 template <class T, class R>
-constexpr auto const_span_of(R &&r) noexcept
+constexpr auto const_span_of(R &&checked_mem_r) noexcept
 {
-    using S = decltype(std::span(std::forward<R>(r)));
-    return std::span<const T, S::extent>(std::forward<R>(r));
+    using S = decltype(std::span(std::forward<R>(checked_mem_r)));
+    return std::span<const T, S::extent>(std::forward<R>(checked_mem_r));
 }
 
 } // namespace detail
@@ -116,63 +121,132 @@ constexpr auto const_span_of(R &&r) noexcept
 // refused.
 // Static extents where src cannot fit dest do not compile.
 template <element T, std::size_t DE, std::size_t SE>
-[[nodiscard]] errno_t copy(std::span<T, DE> dest, std::span<const T, SE> src) noexcept
+[[nodiscard]] errno_t copy(std::span<T, DE> checked_mem_dest,
+                           std::span<const T, SE> checked_mem_src) noexcept
 {
     static_assert(detail::fits<DE, SE>, "checked_mem::copy: the source cannot fit the destination");
-    return detail::transfer<detail::kind::copy>(dest.data(), dest.size(), src.data(), src.size());
+    return detail::transfer<detail::kind::copy>(checked_mem_dest.data(), checked_mem_dest.size(),
+                                                checked_mem_src.data(), checked_mem_src.size());
 }
 
 // As copy, through memmove_s (memmove16_s, memmove32_s, wmemmove_s): overlapping ranges are
 // moved exactly.
 template <element T, std::size_t DE, std::size_t SE>
-[[nodiscard]] errno_t move(std::span<T, DE> dest, std::span<const T, SE> src) noexcept
+[[nodiscard]] errno_t move(std::span<T, DE> checked_mem_dest,
+                           std::span<const T, SE> checked_mem_src) noexcept
 {
     static_assert(detail::fits<DE, SE>, "checked_mem::move: the source cannot fit the destination");
-    return detail::transfer<detail::kind::move>(dest.data(), dest.size(), src.data(), src.size());
+    return detail::transfer<detail::kind::move>(checked_mem_dest.data(), checked_mem_dest.size(),
+                                                checked_mem_src.data(), checked_mem_src.size());
 }
 
 // Sets every element of dest to value: memset_s (or memset16_s, memset32_s) with dmax and n both
 // dest.size(). There is a checked fill for 1-byte elements and for 2- and 4-byte elements
 // aligned to their size only; other element types do not compile.
 template <element T, std::size_t DE>
-[[nodiscard]] errno_t fill(std::span<T, DE> dest, std::type_identity_t<T> value) noexcept
+[[nodiscard]] errno_t fill(std::span<T, DE> checked_mem_dest,
+                           std::type_identity_t<T> checked_mem_value) noexcept
 {
     static_assert(sizeof(T) == 1 || detail::width<T> != 8,
                   "checked_mem::fill: elements must be 1 byte, or 2 or 4 bytes aligned to their "
                   "size");
     if constexpr (sizeof(T) == 1)
-        return ::memset_s(dest.data(), dest.size(), std::bit_cast<unsigned char>(value),
-                          dest.size());
+        return ::memset_s(checked_mem_dest.data(), checked_mem_dest.size(),
+                          std::bit_cast<unsigned char>(checked_mem_value), checked_mem_dest.size());
     else if constexpr (detail::width<T> == 16)
-        return ::memset16_s(reinterpret_cast<uint16_t *>(dest.data()), dest.size(),
-                            std::bit_cast<uint16_t>(value), dest.size());
+        return ::memset16_s(reinterpret_cast<uint16_t *>(checked_mem_dest.data()),
+                            checked_mem_dest.size(), std::bit_cast<uint16_t>(checked_mem_value),
+                            checked_mem_dest.size());
     else
-        return ::memset32_s(reinterpret_cast<uint32_t *>(dest.data()), dest.size(),
-                            std::bit_cast<uint32_t>(value), dest.size());
+        return ::memset32_s(reinterpret_cast<uint32_t *>(checked_mem_dest.data()),
+                            checked_mem_dest.size(), std::bit_cast<uint32_t>(checked_mem_value),
+                            checked_mem_dest.size());
+}
+
+// Sets every element of dest to zero: memzero_s (or memzero16_s, memzero32_s) with dmax
+// dest.size(), in elements or bytes as the width requires. Never removed by the compiler, so
+// it wipes secrets. An empty dest is refused ("dmax is 0"), as the C function refuses it.
+template <element T, std::size_t DE>
+[[nodiscard]] errno_t zero(std::span<T, DE> checked_mem_dest) noexcept
+{
+    if constexpr (detail::width<T> == 16)
+        return ::memzero16_s(reinterpret_cast<uint16_t *>(checked_mem_dest.data()),
+                             checked_mem_dest.size());
+    else if constexpr (detail::width<T> == 32)
+        return ::memzero32_s(reinterpret_cast<uint32_t *>(checked_mem_dest.data()),
+                             checked_mem_dest.size());
+    else
+        return ::memzero_s(checked_mem_dest.data(), detail::bytes<T>(checked_mem_dest.size()));
+}
+
+// Compares the elements of src with the first src.size() of dest, in time that depends on the
+// sizes alone: memcmp_s (or memcmp16_s, memcmp32_s) with dmax dest.size() and smax src.size().
+// diff becomes -1, 0 or 1 as the first differing element of dest is smaller, none differs, or
+// it is larger (elements of the byte functions: their first differing byte); on a broken rule
+// it is -1. Static extents where src is longer than dest do not compile.
+template <element T, std::size_t DE, std::size_t SE>
+[[nodiscard]] errno_t compare(std::span<const T, DE> checked_mem_dest,
+                              std::span<const T, SE> checked_mem_src,
+                              int &checked_mem_diff) noexcept
+{
+    static_assert(detail::fits<DE, SE>, "checked_mem::compare: the source is longer than dest");
+    if constexpr (detail::width<T> == 16)
+        return ::memcmp16_s(reinterpret_cast<const uint16_t *>(checked_mem_dest.data()),
+                            checked_mem_dest.size(),
+                            reinterpret_cast<const uint16_t *>(checked_mem_src.data()),
+                            checked_mem_src.size(), &checked_mem_diff);
+    else if constexpr (detail::width<T> == 32)
+        return ::memcmp32_s(reinterpret_cast<const uint32_t *>(checked_mem_dest.data()),
+                            checked_mem_dest.size(),
+                            reinterpret_cast<const uint32_t *>(checked_mem_src.data()),
+                            checked_mem_src.size(), &checked_mem_diff);
+    else
+        return ::memcmp_s(checked_mem_dest.data(), detail::bytes<T>(checked_mem_dest.size()),
+                          checked_mem_src.data(), detail::bytes<T>(checked_mem_src.size()),
+                          &checked_mem_diff);
 }
 
 // The same for arrays, std::array, std::vector and any other contiguous sized range, so that no
 // caller spells a span: checked_mem::copy(dest_array, src_vector).
 template <detail::destination D, detail::source_of<std::ranges::range_value_t<D>> S>
-[[nodiscard]] errno_t copy(D &&dest, S &&src) noexcept
+[[nodiscard]] errno_t copy(D &&checked_mem_dest, S &&checked_mem_src) noexcept
 {
     using T = std::ranges::range_value_t<D>;
-    return checked_mem::copy(detail::span_of(std::forward<D>(dest)),
-                             detail::const_span_of<T>(std::forward<S>(src)));
+    return checked_mem::copy(detail::span_of(std::forward<D>(checked_mem_dest)),
+                             detail::const_span_of<T>(std::forward<S>(checked_mem_src)));
 }
 
 template <detail::destination D, detail::source_of<std::ranges::range_value_t<D>> S>
-[[nodiscard]] errno_t move(D &&dest, S &&src) noexcept
+[[nodiscard]] errno_t move(D &&checked_mem_dest, S &&checked_mem_src) noexcept
 {
     using T = std::ranges::range_value_t<D>;
-    return checked_mem::move(detail::span_of(std::forward<D>(dest)),
-                             detail::const_span_of<T>(std::forward<S>(src)));
+    return checked_mem::move(detail::span_of(std::forward<D>(checked_mem_dest)),
+                             detail::const_span_of<T>(std::forward<S>(checked_mem_src)));
 }
 
 template <detail::destination D>
-[[nodiscard]] errno_t fill(D &&dest, std::ranges::range_value_t<D> value) noexcept
+[[nodiscard]] errno_t fill(D &&checked_mem_dest,
+                           std::ranges::range_value_t<D> checked_mem_value) noexcept
 {
-    return checked_mem::fill(detail::span_of(std::forward<D>(dest)), value);
+    return checked_mem::fill(detail::span_of(std::forward<D>(checked_mem_dest)), checked_mem_value);
+}
+
+template <detail::destination D>
+[[nodiscard]] errno_t zero(D &&checked_mem_dest) noexcept
+{
+    return checked_mem::zero(detail::span_of(std::forward<D>(checked_mem_dest)));
+}
+
+template <std::ranges::contiguous_range D,
+          detail::source_of<std::remove_cv_t<std::ranges::range_value_t<D>>> S>
+    requires std::ranges::sized_range<D> && element<std::ranges::range_value_t<D>>
+[[nodiscard]] errno_t compare(D &&checked_mem_dest, S &&checked_mem_src,
+                              int &checked_mem_diff) noexcept
+{
+    using T = std::ranges::range_value_t<D>;
+    return checked_mem::compare(detail::const_span_of<T>(std::forward<D>(checked_mem_dest)),
+                                detail::const_span_of<T>(std::forward<S>(checked_mem_src)),
+                                checked_mem_diff);
 }
 
 // Installs a handler in the calling thread's own slot for the object's lifetime: every broken
@@ -185,8 +259,8 @@ template <detail::destination D>
 // it must end on its own thread, after every scoped_handler made on that thread after it.
 class scoped_handler {
 public:
-    [[nodiscard]] explicit scoped_handler(constraint_handler_t handler) noexcept
-        : previous_(::set_thread_mem_constraint_handler_s(handler))
+    [[nodiscard]] explicit scoped_handler(constraint_handler_t checked_mem_handler) noexcept
+        : previous_(::set_thread_mem_constraint_handler_s(checked_mem_handler))
     {
     }
     ~scoped_handler() { ::set_thread_mem_constraint_handler_s(previous_); }

@@ -56,15 +56,21 @@ def encode(width, dmax, smax, pre, src_off, family, post, value=0x5AC3E1F7, src_
            wide=False):
     """One call: dest `pre` elements into its allocation, src at element `src_off` of the same
     allocation (src_where 4 and up), in its own (1 to 3) or null (0); `wide` sends a copy or move
-    through the wide-character function (an input without that field runs the element one)."""
+    through the wide-character function (an input without that field runs the element one); the
+    families zero and compare are a copy's fields followed by the choice of the family."""
+    later = {"zero": 1, "compare": 2}.get(family, 0)
+    if later:
+        family = "copy"
     limit = LIMITS[width]
     fields = [integral(WIDTH_INDEX[width], 0, 2)]
     fields += count(dmax, limit) + count(smax, limit)
     fields += [integral(1, 0, 15), integral(src_where, 0, 15), integral(pre, 0, 100),
                integral(src_off, 0, 200), integral(FAMILIES[family], 0, 2),
                integral(value, 0, 2**32 - 1), integral(post, 0, 100)]
-    if wide:
-        fields += [integral(1, 0, 255)]  # ConsumeBool
+    if wide or later:
+        fields += [integral(1 if wide else 0, 0, 255)]  # ConsumeBool
+    if later:
+        fields += [integral(later, 0, 2)]
     return b"".join(reversed(fields))
 
 
@@ -105,6 +111,18 @@ def cases():
         for dmax, n in ((12, 12), (12, 13), (12, 11), (12, 0), (0, 0), (0, 1), (limit, 5),
                         (limit, 0), (limit + 1, 0), (limit + 1, 5)):
             yield f"fill{width}-d{dmax}-n{n}", encode(width, dmax, n, 3, 0, "fill", post=2)
+        for dmax in (0, 1, 12, limit, limit + 1):
+            yield f"zero{width}-d{dmax}", encode(width, dmax, 0, 3, 0, "zero", post=2)
+        # The value's low four bits 0: a null diff.
+        for what, dmax, smax, src_off, src_where, value in (
+                ("equal", 12, 12, 3, 4, 0x5AC3E1F7), ("differ", 12, 12, 0, 1, 0x5AC3E1F7),
+                ("s-below-d", 12, 5, 3, 1, 0x5AC3E1F7), ("smax-above", 12, 13, 0, 1, 0x5AC3E1F7),
+                ("smax-0", 12, 0, 0, 1, 0x5AC3E1F7), ("dmax-0", 0, 4, 0, 1, 0x5AC3E1F7),
+                ("dmax-limit", limit, 7, 0, 1, 0x5AC3E1F7),
+                ("dmax-above", limit + 1, 7, 0, 1, 0x5AC3E1F7),
+                ("src-null", 12, 4, 0, 0, 0x5AC3E1F7), ("diff-null", 12, 4, 0, 1, 0x5AC3E1F0)):
+            yield f"compare{width}-{what}", encode(width, dmax, smax, 3, src_off, "compare",
+                                                   post=2, value=value, src_where=src_where)
     for family in ("copy", "move"):
         yield from copy_cases(WCHAR_BYTES, family, wide=True)
 

@@ -1,15 +1,16 @@
-// Differential fuzzing of the checked copies, moves and fills (memcpy_s, memmove_s, memset_s and
-// their 16- and 32-bit forms, and wmemcpy_s, wmemmove_s) against a model of their rules, written
-// from the rules alone.
+// Differential fuzzing of the checked copies, moves, fills, wipes and compares (memcpy_s,
+// memmove_s, memset_s, memzero_s, memcmp_s and their 16- and 32-bit forms, and wmemcpy_s,
+// wmemmove_s) against a model of their rules, written from the rules alone.
 //
 // The input picks the width, dmax and smax (for a fill: n) (0, small, at and above the limit,
 // the largest rsize_t), whether dest and src are null, where src lies: in dest's own allocation
 // at any element offset (overlapping dest in either direction, or not) or in an allocation of
 // its own, and last the family (copy, move or fill), a fill's value, how many bytes follow
 // dest's capacity in its allocation and whether a copy or move of wchar_t's width goes through
-// the wide-character function instead (wmemcpy_s for memcpy32_s where wchar_t has 4 bytes). An
-// input that ends before the family reads as a copy with none, one that ends before the last
-// choice as the element function. Where none follow, dest's allocation ends exactly where the dmax elements the model lets
+// the wide-character function instead (wmemcpy_s for memcpy32_s where wchar_t has 4 bytes), and
+// whether the call is a wipe or a compare instead (a compare's diff is null where the low four
+// bits of the value are 0). An input that ends before the family reads as a copy with none, one
+// that ends before the last choices as the element function of its family. Where none follow, dest's allocation ends exactly where the dmax elements the model lets
 // it write end, so a write one byte past them lands in the sanitizer's redzone; bytes that
 // follow let a source start right at the end of dest's capacity and still hold smax elements,
 // and a write past the capacity shows there. The checks: the status; exactly one
@@ -33,7 +34,7 @@
 
 namespace {
 
-enum Family { copy, move, fill };
+enum Family { copy, move, fill, zero, compare };
 
 struct Function {
     const char *name;
@@ -46,12 +47,16 @@ constexpr Function kFunctions[3][3] = {
     {{"memmove_s", 1, 0x10000000}, {"memmove16_s", 2, 0x8000000}, {"memmove32_s", 4, 0x4000000}},
     {{"memset_s", 1, 0x10000000}, {"memset16_s", 2, 0x8000000}, {"memset32_s", 4, 0x4000000}},
 };
+constexpr Function kLater[2][3] = {
+    {{"memzero_s", 1, 0x10000000}, {"memzero16_s", 2, 0x8000000}, {"memzero32_s", 4, 0x4000000}},
+    {{"memcmp_s", 1, 0x10000000}, {"memcmp16_s", 2, 0x8000000}, {"memcmp32_s", 4, 0x4000000}},
+};
 // The wide-character copy and move: the 256 MiB limit in wchar_t elements.
 constexpr Function kWideChar[2] = {{"wmemcpy_s", sizeof(wchar_t), 0x10000000 / sizeof(wchar_t)},
                                    {"wmemmove_s", sizeof(wchar_t), 0x10000000 / sizeof(wchar_t)}};
 
 errno_t call(Family family, size_t width, bool wide_char, void *dest, rsize_t dmax,
-             const void *src, rsize_t smax, uint32_t value)
+             const void *src, rsize_t smax, uint32_t value, int *diff)
 {
     if (wide_char) {
         auto *d = static_cast<wchar_t *>(dest);
@@ -71,7 +76,13 @@ errno_t call(Family family, size_t width, bool wide_char, void *dest, rsize_t dm
     case move * 8 + 4: return memmove32_s(d32, dmax, s32, smax);
     case fill * 8 + 1: return memset_s(dest, dmax, static_cast<int>(value), smax);
     case fill * 8 + 2: return memset16_s(d16, dmax, static_cast<uint16_t>(value), smax);
-    default: return memset32_s(d32, dmax, value, smax);
+    case fill * 8 + 4: return memset32_s(d32, dmax, value, smax);
+    case zero * 8 + 1: return memzero_s(dest, dmax);
+    case zero * 8 + 2: return memzero16_s(d16, dmax);
+    case zero * 8 + 4: return memzero32_s(d32, dmax);
+    case compare * 8 + 1: return memcmp_s(dest, dmax, src, smax, diff);
+    case compare * 8 + 2: return memcmp16_s(d16, dmax, s16, smax, diff);
+    default: return memcmp32_s(d32, dmax, s32, smax, diff);
     }
 }
 
@@ -102,8 +113,34 @@ struct Outcome {
 };
 
 Outcome model(Family family, const Function &f, uintptr_t dest, uint64_t dmax, uintptr_t src,
-              uint64_t smax)
+              uint64_t smax, bool diff_null)
 {
+    if (family == zero) {
+        if (dest == 0)
+            return {400, "dest is NULL", false};
+        if (dmax == 0)
+            return {401, "dmax is 0", false};
+        if (dmax > f.limit)
+            return {403, "dmax exceeds max", false};
+        return {0, nullptr, true};
+    }
+    if (family == compare) {
+        if (dest == 0)
+            return {400, "dest is NULL", false};
+        if (src == 0)
+            return {400, "src is NULL", false};
+        if (diff_null)
+            return {400, "diff is NULL", false};
+        if (dmax == 0)
+            return {401, "dmax is 0", false};
+        if (smax == 0)
+            return {401, "smax is 0", false};
+        if (dmax > f.limit)
+            return {403, "dmax exceeds max", false};
+        if (smax > dmax)
+            return {403, "smax exceeds dmax", false};
+        return {0, nullptr, false};
+    }
     if (family == fill) {
         if (dest == 0)
             return {400, "dest is NULL", false};
@@ -186,11 +223,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Byte copies take any byte offset; element copies keep their elements aligned.
     const size_t pre = w * in.ConsumeIntegralInRange<size_t>(0, 100); // bytes before dest
     size_t src_off = w * in.ConsumeIntegralInRange<size_t>(0, 200); // from allocation start
-    const Family family = static_cast<Family>(in.ConsumeIntegralInRange<int>(0, 2));
+    Family family = static_cast<Family>(in.ConsumeIntegralInRange<int>(0, 2));
     const uint32_t value = in.ConsumeIntegral<uint32_t>(); // a fill's value
     const size_t post = w * in.ConsumeIntegralInRange<size_t>(0, 100); // bytes after dest's room
-    const bool wide_char = in.ConsumeBool() && family != fill && w == sizeof(wchar_t);
-    const Function &f = wide_char ? kWideChar[family] : kFunctions[family][width_index];
+    bool wide_char = in.ConsumeBool() && family != fill && w == sizeof(wchar_t);
+    const int later = in.ConsumeIntegralInRange<int>(0, 2); // 1: a wipe, 2: a compare
+    if (later != 0) {
+        family = later == 1 ? zero : compare;
+        wide_char = false;
+    }
+    const bool diff_null = (value & 15) == 0;
+    const Function &f = later != 0        ? kLater[later - 1][width_index]
+                        : wide_char ? kWideChar[family]
+                                    : kFunctions[family][width_index];
 
     // dest's allocation: `pre` bytes, dest's writable region of at most 96 elements, `post`
     // bytes. A larger dmax is a claim the fuzzer cannot back with memory; such calls run only
@@ -212,14 +257,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                           : dalloc.get() + src_off;
 
     const Outcome expect = model(family, f, reinterpret_cast<uintptr_t>(dest), dmax,
-                                 reinterpret_cast<uintptr_t>(src), smax);
+                                 reinterpret_cast<uintptr_t>(src), smax, diff_null);
 
     // Skip what the caller could not legally ask: a destination claimed larger than it is, or a
     // source that does not hold smax elements.
     const uint64_t writes = expect.clears ? dmax : expect.status == 0 ? smax : 0;
-    if (writes > room)
+    if (writes > room || (expect.status == 0 && family == compare && smax > room))
         return 0;
-    if (expect.status == 0 && family != fill) {
+    if (expect.status == 0 && family != fill && family != zero) {
         const uint8_t *s_lo = src == salloc.get() ? salloc.get() : dalloc.get();
         const size_t s_size = src == salloc.get() ? src_room * w : alloc;
         if (smax > src_room || static_cast<size_t>(src - s_lo) + smax * w > s_size)
@@ -244,9 +289,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     };
     if (expect.clears)
         set_elements(dmax);
+    // A compare's answer: the sign of the first differing element, as unsigned values.
+    int want_diff = -1;
+    if (expect.status == 0 && family == compare) {
+        want_diff = 0;
+        for (uint64_t i = 0; i < smax && want_diff == 0; ++i) {
+            const auto element_at = [&](const uint8_t *p) -> uint32_t {
+                uint16_t v16 = 0;
+                uint32_t v32 = 0;
+                if (w == 1)
+                    return p[i];
+                if (w == 2)
+                    return (memcpy(&v16, p + 2 * i, 2), v16);
+                return (memcpy(&v32, p + 4 * i, 4), v32);
+            };
+            const uint32_t a = element_at(dest), b = element_at(src);
+            if (a != b)
+                want_diff = a < b ? -1 : 1;
+        }
+    }
     if (expect.status == 0 && family == fill) {
         set_elements(smax);
-    } else if (expect.status == 0) {
+    } else if (expect.status == 0 && family == compare) {
+        // nothing written
+    } else if (expect.status == 0 && family != zero) {
         const std::vector<uint8_t> tmp(src, src + smax * w);
         std::copy(tmp.begin(), tmp.end(), want_d.begin() + pre);
     }
@@ -254,9 +320,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     calls.clear();
     watched = dalloc.get();
     watched_size = alloc;
-    const errno_t got = call(family, w, wide_char, dest, dmax, src, smax, value);
+    int diff = 7;
+    const errno_t got =
+        call(family, w, wide_char, dest, dmax, src, smax, value, diff_null ? nullptr : &diff);
 
     check(got == expect.status);
+    if (family == compare)
+        check(diff == (diff_null ? 7 : want_diff));
     check(std::equal(want_d.begin(), want_d.end(), dalloc.get()));
     check(std::equal(want_s.begin(), want_s.end(), salloc.get()));
     if (expect.status == 0) {

@@ -253,6 +253,49 @@ TEST_F(CppInterface, FillSetsEveryElement)
     EXPECT_EQ(words[0], 3u);
 }
 
+// A wipe zeroes every element through the wipe of the element's width; a compare reads the
+// first src.size() elements through the compare of that width. The function a width reaches
+// shows in the message of an empty destination's refusal.
+template <class T>
+void expect_zero_and_compare_route_to(const char *zero_fn, const char *compare_fn)
+{
+    SCOPED_TRACE(zero_fn);
+    std::array<T, 3> buf;
+    buf.fill(value_of<T>(5));
+    calls.clear();
+    EXPECT_EQ(checked_mem::zero(buf), MEM_OK);
+    for (const T &e : buf)
+        EXPECT_EQ(memcmp(&e, std::array<uint8_t, sizeof(T)>{}.data(), sizeof(T)), 0);
+    EXPECT_EQ(checked_mem::zero(std::span<T>()), MEM_ENULLPTR);
+    EXPECT_EQ(calls.back().msg, message(zero_fn, "dest is NULL"));
+    EXPECT_EQ(checked_mem::zero(std::span(buf).first(0)), MEM_EZEROLEN);
+    EXPECT_EQ(calls.back().msg, message(zero_fn, "dmax is 0"));
+
+    const std::array<T, 3> other{value_of<T>(1), value_of<T>(2), value_of<T>(3)};
+    int diff = 7;
+    EXPECT_EQ(checked_mem::compare(other, std::span(other).first(2), diff), MEM_OK);
+    EXPECT_EQ(diff, 0);
+    EXPECT_EQ(checked_mem::compare(std::span(other).first(2), other, diff), MEM_EBOUNDS);
+    EXPECT_EQ(calls.back().msg, message(compare_fn, "smax exceeds dmax"));
+    EXPECT_EQ(diff, -1);
+}
+
+TEST_F(CppInterface, ZeroAndCompareUseTheFunctionOfTheWidth)
+{
+    expect_zero_and_compare_route_to<uint8_t>("memzero_s", "memcmp_s");
+    expect_zero_and_compare_route_to<char16_t>("memzero16_s", "memcmp16_s");
+    expect_zero_and_compare_route_to<float>("memzero32_s", "memcmp32_s");
+    expect_zero_and_compare_route_to<Packed4>("memzero_s", "memcmp_s");
+    expect_zero_and_compare_route_to<Pair32>("memzero_s", "memcmp_s");
+    expect_zero_and_compare_route_to<wchar_t>(sizeof(wchar_t) == 4 ? "memzero32_s" : "memzero16_s",
+                                              sizeof(wchar_t) == 4 ? "memcmp32_s" : "memcmp16_s");
+    // The element functions compare numbers: 0x100 is larger than 0xFF in any byte order.
+    const std::vector<uint32_t> larger{0x100}, smaller{0xFF};
+    int diff = 7;
+    EXPECT_EQ(checked_mem::compare(larger, smaller, diff), MEM_OK);
+    EXPECT_EQ(diff, 1);
+}
+
 // An empty std::vector may have no storage at all: its data() is null, and the C functions
 // report a null dest (rule 1) before they look at the sizes.
 TEST_F(CppInterface, EmptyVectorWithoutStorageIsANullDest)
