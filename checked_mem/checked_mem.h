@@ -65,12 +65,70 @@
 extern "C" {
 #endif
 
-/* Status of a checked function. A redefinition with the same type is valid in C11 and C++. */
+/* Every parameter name in this header and in its inline layer starts with checked_mem_, so that
+ * a user's macro or global of a common name (dest, size, n) changes nothing here.
+ *
+ * The standard's three types, which other headers declare too (a C library for its own
+ * bounds-checked functions, another such library), before this header or after it. Each typedef
+ * here is left out where a guard those headers define shows the name declared already (another
+ * library's headers guarded by __SAFE_TYPES_H__ and __SAFE_COMPILE_H__ declare them inside their
+ * include guards), and this header then defines the guards of the names itself, so that a header
+ * included later leaves its own typedef out. The types agree: errno_t is int, rsize_t size_t
+ * where size_t has 64 bits, constraint_handler_t the same function type with or without
+ * restrict-qualified parameters. Where size_t is narrower (a 32-bit target), another header's
+ * rsize_t (size_t) stops the build, rather than pass sizes of the wrong width to the library;
+ * there the rsize_t guards are not defined, so that a later header's `typedef size_t rsize_t`
+ * conflicts with this one instead of declaring its own functions with 64-bit sizes. */
+#if defined(__clang__) && defined(__has_warning)
+#if __has_warning("-Wreserved-macro-identifier")
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreserved-macro-identifier" /* the guards are the C library's */
+#define CHECKED_MEM_GUARDS_PUSHED
+#endif
+#endif
+
+/* Status of a checked function. */
+#if !defined(__errno_t_defined) && !defined(_ERRNO_T_DEFINED) && !defined(_ERRNO_T) &&           \
+    !defined(__SAFE_TYPES_H__)
 typedef int32_t errno_t;
-/* Size or element count handed to a checked function. */
+#endif
+#ifndef __errno_t_defined
+#define __errno_t_defined 1
+#endif
+#ifndef _ERRNO_T_DEFINED
+#define _ERRNO_T_DEFINED
+#endif
+
+/* Size or element count handed to a checked function: 64 bits wide on every target. */
+#if !defined(__rsize_t_defined) && !defined(_RSIZE_T_DEFINED) && !defined(_RSIZE_T) &&           \
+    !defined(__SAFE_TYPES_H__)
 typedef uint64_t rsize_t;
+#if SIZE_MAX == UINT64_MAX
+#define __rsize_t_defined 1
+#define _RSIZE_T_DEFINED
+#define _RSIZE_T
+#endif
+#else
+/* Another header's rsize_t, which those headers declare as size_t. */
+#if SIZE_MAX != UINT64_MAX
+#error "checked_mem: rsize_t, declared by a header included before <checked_mem/checked_mem.h>, is size_t, narrower here than the library's 64-bit rsize_t"
+#endif
+#if defined(__cplusplus)
+static_assert(sizeof(rsize_t) == sizeof(uint64_t), "checked_mem: rsize_t must be 64 bits wide");
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+_Static_assert(sizeof(rsize_t) == sizeof(uint64_t), "checked_mem: rsize_t must be 64 bits wide");
+#endif
+#endif
+
 /* Receives every broken rule: the message, a pointer (always null here) and the status. */
-typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
+#ifndef __SAFE_COMPILE_H__
+typedef void (*constraint_handler_t)(const char *, void *, errno_t);
+#endif
+
+#ifdef CHECKED_MEM_GUARDS_PUSHED
+#undef CHECKED_MEM_GUARDS_PUSHED
+#pragma clang diagnostic pop
+#endif
 
 /* Status codes. No other value is ever returned; 402 is not used. */
 #define MEM_OK 0
@@ -94,48 +152,73 @@ typedef void (*constraint_handler_t)(const char *msg, void *ptr, errno_t error);
 
 /* Checked copies. dmax is the capacity of dest and smax the amount to copy, in the function's
  * unit (bytes, 16-bit or 32-bit elements). */
-CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy_s(void *dest, rsize_t dmax,
-                                                         const void *src, rsize_t smax);
-CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy16_s(uint16_t *dest, rsize_t dmax,
-                                                           const uint16_t *src, rsize_t smax);
-CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy32_s(uint32_t *dest, rsize_t dmax,
-                                                           const uint32_t *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy_s(void *checked_mem_dest,
+                                                         rsize_t checked_mem_dmax,
+                                                         const void *checked_mem_src,
+                                                         rsize_t checked_mem_smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy16_s(uint16_t *checked_mem_dest,
+                                                           rsize_t checked_mem_dmax,
+                                                           const uint16_t *checked_mem_src,
+                                                           rsize_t checked_mem_smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memcpy32_s(uint32_t *checked_mem_dest,
+                                                           rsize_t checked_mem_dmax,
+                                                           const uint32_t *checked_mem_src,
+                                                           rsize_t checked_mem_smax);
 
 /* Checked moves: the rules of the copies without the overlap rule. Overlapping ranges, in either
  * direction, are moved as if through a temporary buffer. */
-CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove_s(void *dest, rsize_t dmax,
-                                                          const void *src, rsize_t smax);
-CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove16_s(uint16_t *dest, rsize_t dmax,
-                                                            const uint16_t *src, rsize_t smax);
-CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove32_s(uint32_t *dest, rsize_t dmax,
-                                                            const uint32_t *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove_s(void *checked_mem_dest,
+                                                          rsize_t checked_mem_dmax,
+                                                          const void *checked_mem_src,
+                                                          rsize_t checked_mem_smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove16_s(uint16_t *checked_mem_dest,
+                                                            rsize_t checked_mem_dmax,
+                                                            const uint16_t *checked_mem_src,
+                                                            rsize_t checked_mem_smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t memmove32_s(uint32_t *checked_mem_dest,
+                                                            rsize_t checked_mem_dmax,
+                                                            const uint32_t *checked_mem_src,
+                                                            rsize_t checked_mem_smax);
 
 /* The checked copy and move of wide characters; dmax and smax count wchar_t elements. Each has
  * exactly the rules, statuses, limit and clearing of the element copy (move) of wchar_t's width,
  * memcpy32_s (memmove32_s) where wchar_t has 4 bytes, memcpy16_s (memmove16_s) where it has 2,
  * and messages with its own name ("wmemcpy_s: dest is NULL"). */
-CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t wmemcpy_s(wchar_t *dest, rsize_t dmax,
-                                                          const wchar_t *src, rsize_t smax);
-CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t wmemmove_s(wchar_t *dest, rsize_t dmax,
-                                                           const wchar_t *src, rsize_t smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t wmemcpy_s(wchar_t *checked_mem_dest,
+                                                          rsize_t checked_mem_dmax,
+                                                          const wchar_t *checked_mem_src,
+                                                          rsize_t checked_mem_smax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COPY errno_t wmemmove_s(wchar_t *checked_mem_dest,
+                                                           rsize_t checked_mem_dmax,
+                                                           const wchar_t *checked_mem_src,
+                                                           rsize_t checked_mem_smax);
 
 /* Checked fills: set n of the dmax elements of dest to value (memset_s stores value as unsigned
  * char). A null dest or a dmax above the limit is refused untouched; n above dmax sets all dmax
  * elements to value, then reports. n of 0 is a valid call that writes nothing. The stores are
  * never removed by the compiler, even when dest is dead afterwards, so they wipe secrets. */
-CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset_s(void *dest, rsize_t dmax, int value,
-                                                         rsize_t n);
-CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset16_s(uint16_t *dest, rsize_t dmax,
-                                                           uint16_t value, rsize_t n);
-CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset32_s(uint32_t *dest, rsize_t dmax,
-                                                           uint32_t value, rsize_t n);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset_s(void *checked_mem_dest,
+                                                         rsize_t checked_mem_dmax,
+                                                         int checked_mem_value,
+                                                         rsize_t checked_mem_n);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset16_s(uint16_t *checked_mem_dest,
+                                                           rsize_t checked_mem_dmax,
+                                                           uint16_t checked_mem_value,
+                                                           rsize_t checked_mem_n);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memset32_s(uint32_t *checked_mem_dest,
+                                                           rsize_t checked_mem_dmax,
+                                                           uint32_t checked_mem_value,
+                                                           rsize_t checked_mem_n);
 
 /* Checked wipes: set all dmax elements of dest to zero. A null dest, a dmax of 0 or a dmax above
  * the limit is refused and nothing is written. Like the fills' stores, the wipe is never
  * removed by the compiler. */
-CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memzero_s(void *dest, rsize_t dmax);
-CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memzero16_s(uint16_t *dest, rsize_t dmax);
-CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memzero32_s(uint32_t *dest, rsize_t dmax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memzero_s(void *checked_mem_dest,
+                                                          rsize_t checked_mem_dmax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memzero16_s(uint16_t *checked_mem_dest,
+                                                            rsize_t checked_mem_dmax);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memzero32_s(uint32_t *checked_mem_dest,
+                                                            rsize_t checked_mem_dmax);
 
 /* Checked constant-time compares: the first smax elements of dest and src, as unsigned values.
  * *diff becomes -1, 0 or 1 as the first differing element of dest is smaller, no element
@@ -143,15 +226,21 @@ CHECKED_MEM_API CHECKED_MEM_ACCESS_FILL errno_t memzero32_s(uint32_t *dest, rsiz
  * every element is read, and no branch or address depends on their values, so comparing a
  * secret (a MAC, a password hash) leaks nothing of it. On a broken rule *diff (if diff is not
  * null) is -1, never "equal". */
-CHECKED_MEM_API CHECKED_MEM_ACCESS_COMPARE errno_t memcmp_s(const void *dest, rsize_t dmax,
-                                                            const void *src, rsize_t smax,
-                                                            int *diff);
-CHECKED_MEM_API CHECKED_MEM_ACCESS_COMPARE errno_t memcmp16_s(const uint16_t *dest, rsize_t dmax,
-                                                              const uint16_t *src, rsize_t smax,
-                                                              int *diff);
-CHECKED_MEM_API CHECKED_MEM_ACCESS_COMPARE errno_t memcmp32_s(const uint32_t *dest, rsize_t dmax,
-                                                              const uint32_t *src, rsize_t smax,
-                                                              int *diff);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COMPARE errno_t memcmp_s(const void *checked_mem_dest,
+                                                            rsize_t checked_mem_dmax,
+                                                            const void *checked_mem_src,
+                                                            rsize_t checked_mem_smax,
+                                                            int *checked_mem_diff);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COMPARE errno_t memcmp16_s(const uint16_t *checked_mem_dest,
+                                                              rsize_t checked_mem_dmax,
+                                                              const uint16_t *checked_mem_src,
+                                                              rsize_t checked_mem_smax,
+                                                              int *checked_mem_diff);
+CHECKED_MEM_API CHECKED_MEM_ACCESS_COMPARE errno_t memcmp32_s(const uint32_t *checked_mem_dest,
+                                                              rsize_t checked_mem_dmax,
+                                                              const uint32_t *checked_mem_src,
+                                                              rsize_t checked_mem_smax,
+                                                              int *checked_mem_diff);
 
 /* Constraint handler registry: a process-wide slot and one slot per thread, all empty at start.
  * A broken rule calls the handler in the calling thread's slot; when that is empty, the one in
@@ -159,40 +248,53 @@ CHECKED_MEM_API CHECKED_MEM_ACCESS_COMPARE errno_t memcmp32_s(const uint32_t *de
  * function here is safe on any thread. */
 /* Installs handler in the process-wide slot (ignore_handler_s when handler is null) and returns
  * what the slot held before: null if nothing was ever installed. */
-CHECKED_MEM_API constraint_handler_t set_mem_constraint_handler_s(constraint_handler_t handler);
+CHECKED_MEM_API constraint_handler_t
+set_mem_constraint_handler_s(constraint_handler_t checked_mem_handler);
 /* The standard's name for set_mem_constraint_handler_s: the same slot, the same return. */
-CHECKED_MEM_API constraint_handler_t set_constraint_handler_s(constraint_handler_t handler);
+CHECKED_MEM_API constraint_handler_t
+set_constraint_handler_s(constraint_handler_t checked_mem_handler);
 /* Stores handler in the calling thread's own slot and returns what that slot held before (null
  * when it held nothing). A null handler empties the slot, so that the process-wide handler
  * applies again. Other threads' slots are untouched; a thread's slot starts empty and ends with
  * the thread. */
 CHECKED_MEM_API constraint_handler_t
-set_thread_mem_constraint_handler_s(constraint_handler_t handler);
+set_thread_mem_constraint_handler_s(constraint_handler_t checked_mem_handler);
 /* Calls the handler a broken rule on this thread would call, in the order above, with its
  * arguments unchanged. */
-CHECKED_MEM_API void invoke_safe_mem_constraint_handler(const char *msg, void *ptr,
-                                                        errno_t error);
+CHECKED_MEM_API void invoke_safe_mem_constraint_handler(const char *checked_mem_msg,
+                                                        void *checked_mem_ptr,
+                                                        errno_t checked_mem_error);
 /* The handler that does nothing. */
-CHECKED_MEM_API void ignore_handler_s(const char *msg, void *ptr, errno_t error);
+CHECKED_MEM_API void ignore_handler_s(const char *checked_mem_msg, void *checked_mem_ptr,
+                                      errno_t checked_mem_error);
 /* The handler that stops the program: writes one line with msg and the status to standard error
  * (one write(2), no allocation, safe on any thread), then calls abort(). It never returns. */
-CHECKED_MEM_API CHECKED_MEM_NORETURN void abort_handler_s(const char *msg, void *ptr, errno_t error);
+CHECKED_MEM_API CHECKED_MEM_NORETURN void abort_handler_s(const char *checked_mem_msg,
+                                                          void *checked_mem_ptr,
+                                                          errno_t checked_mem_error);
 
 /* Unchecked primitives. They trust their arguments: no null or length checks, no status.
  * Lengths count elements of the primitive's width (bytes for the unsuffixed ones). */
 /* Writes value into the len bytes from dest. */
-CHECKED_MEM_API void mem_prim_set(void *dest, uint32_t len, uint8_t value);
+CHECKED_MEM_API void mem_prim_set(void *checked_mem_dest, uint32_t checked_mem_len,
+                                  uint8_t checked_mem_value);
 /* Copies len bytes from src to dest; equal to a copy through a temporary buffer, also when
  * the ranges overlap. */
-CHECKED_MEM_API void mem_prim_move(void *dest, const void *src, uint32_t len);
+CHECKED_MEM_API void mem_prim_move(void *checked_mem_dest, const void *checked_mem_src,
+                                   uint32_t checked_mem_len);
 /* Write value into len elements from dest. No alignment beyond the element's is needed. */
-CHECKED_MEM_API void mem_prim_set16(uint16_t *dest, uint32_t len, uint16_t value);
-CHECKED_MEM_API void mem_prim_set32(uint32_t *dest, uint32_t len, uint32_t value);
+CHECKED_MEM_API void mem_prim_set16(uint16_t *checked_mem_dest, uint32_t checked_mem_len,
+                                    uint16_t checked_mem_value);
+CHECKED_MEM_API void mem_prim_set32(uint32_t *checked_mem_dest, uint32_t checked_mem_len,
+                                    uint32_t checked_mem_value);
 /* Copy len elements from src to dest; equal to a copy through a temporary buffer, also when
  * the ranges overlap. */
-CHECKED_MEM_API void mem_prim_move8(uint8_t *dest, const uint8_t *src, uint32_t len);
-CHECKED_MEM_API void mem_prim_move16(uint16_t *dest, const uint16_t *src, uint32_t len);
-CHECKED_MEM_API void mem_prim_move32(uint32_t *dest, const uint32_t *src, uint32_t len);
+CHECKED_MEM_API void mem_prim_move8(uint8_t *checked_mem_dest, const uint8_t *checked_mem_src,
+                                    uint32_t checked_mem_len);
+CHECKED_MEM_API void mem_prim_move16(uint16_t *checked_mem_dest, const uint16_t *checked_mem_src,
+                                     uint32_t checked_mem_len);
+CHECKED_MEM_API void mem_prim_move32(uint32_t *checked_mem_dest, const uint32_t *checked_mem_src,
+                                     uint32_t checked_mem_len);
 
 #ifdef __cplusplus
 } /* extern "C" */
