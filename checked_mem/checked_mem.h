@@ -359,4 +359,14 @@ CHECKED_MEM_API void mem_prim_move32(uint32_t *checked_mem_dest, const uint32_t 
 #undef CHECKED_MEM_REACHED_THROUGH_CHECKED_MEM_H
 #endif
 
+/* The native call of the checked copy or move fn: its inline wrapper where the inline layer
+ * defined one, else the exported function. The C++ interface and the compatibility headers call
+ * through it, so that a function-like macro of fn's name defined after this header (the
+ * compatibility headers' own) does not reach their calls. */
+#if defined(memcpy_s)
+#define CHECKED_MEM_NATIVE(fn) checked_mem_inline_##fn
+#else
+#define CHECKED_MEM_NATIVE(fn) (fn)
+#endif
+
 #endif /* CHECKED_MEM_CHECKED_MEM_H */

@@ -59,29 +59,35 @@ errno_t transfer(T *checked_mem_dest, std::size_t checked_mem_dn, const T *check
 {
     if constexpr (std::is_same_v<T, wchar_t>) {
         if constexpr (K == kind::copy)
-            return ::wmemcpy_s(checked_mem_dest, checked_mem_dn, checked_mem_src, checked_mem_sn);
+            return CHECKED_MEM_NATIVE(wmemcpy_s)(
+                checked_mem_dest, checked_mem_dn, checked_mem_src, checked_mem_sn);
         else
-            return ::wmemmove_s(checked_mem_dest, checked_mem_dn, checked_mem_src, checked_mem_sn);
+            return CHECKED_MEM_NATIVE(wmemmove_s)(
+                checked_mem_dest, checked_mem_dn, checked_mem_src, checked_mem_sn);
     } else if constexpr (width<T> == 16) {
         auto *checked_mem_d = reinterpret_cast<uint16_t *>(checked_mem_dest);
         auto *checked_mem_s = reinterpret_cast<const uint16_t *>(checked_mem_src);
         if constexpr (K == kind::copy)
-            return ::memcpy16_s(checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
+            return CHECKED_MEM_NATIVE(memcpy16_s)(
+                checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
         else
-            return ::memmove16_s(checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
+            return CHECKED_MEM_NATIVE(memmove16_s)(
+                checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
     } else if constexpr (width<T> == 32) {
         auto *checked_mem_d = reinterpret_cast<uint32_t *>(checked_mem_dest);
         auto *checked_mem_s = reinterpret_cast<const uint32_t *>(checked_mem_src);
         if constexpr (K == kind::copy)
-            return ::memcpy32_s(checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
+            return CHECKED_MEM_NATIVE(memcpy32_s)(
+                checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
         else
-            return ::memmove32_s(checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
+            return CHECKED_MEM_NATIVE(memmove32_s)(
+                checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
     } else if constexpr (K == kind::copy) {
-        return ::memcpy_s(checked_mem_dest, bytes<T>(checked_mem_dn), checked_mem_src,
-                          bytes<T>(checked_mem_sn));
+        return CHECKED_MEM_NATIVE(memcpy_s)(
+            checked_mem_dest, bytes<T>(checked_mem_dn), checked_mem_src, bytes<T>(checked_mem_sn));
     } else {
-        return ::memmove_s(checked_mem_dest, bytes<T>(checked_mem_dn), checked_mem_src,
-                           bytes<T>(checked_mem_sn));
+        return CHECKED_MEM_NATIVE(memmove_s)(
+            checked_mem_dest, bytes<T>(checked_mem_dn), checked_mem_src, bytes<T>(checked_mem_sn));
     }
 }
 

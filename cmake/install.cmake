@@ -10,7 +10,7 @@ set(CHECKED_MEM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/checked_mem
 # Two components: `runtime`, the shared library a program needs to run, and `development`,
 # everything else (the headers, the static library, the shared library's link-time name, the
 # package descriptions, the manual pages).
-install(TARGETS checked_mem EXPORT checked_mem-targets
+install(TARGETS checked_mem checked_mem_safeclib EXPORT checked_mem-targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
                 NAMELINK_COMPONENT development
@@ -24,6 +24,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.h
               ${PROJECT_SOURCE_DIR}/checked_mem/sanitizer.h
               ${PROJECT_SOURCE_DIR}/checked_mem/checked_mem.hpp
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/checked_mem COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/checked_mem/safeclib/safe_lib.h
+              ${PROJECT_SOURCE_DIR}/checked_mem/safeclib/safe_lib_errno.h
+              ${PROJECT_SOURCE_DIR}/checked_mem/safeclib/safe_mem_lib.h
+              ${PROJECT_SOURCE_DIR}/checked_mem/safeclib/safe_types.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/checked_mem/safeclib COMPONENT development)
 install(EXPORT checked_mem-targets NAMESPACE checked_mem:: DESTINATION ${CHECKED_MEM_CMAKE_DIR}
         COMPONENT development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/man/man3 DESTINATION ${CMAKE_INSTALL_MANDIR}
@@ -56,6 +61,8 @@ foreach(dir includedir libdir)
     set(pc_${dir} "\${prefix}/${CMAKE_INSTALL_${upper}}")
   endif()
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/checked_mem.pc.in ${PROJECT_BINARY_DIR}/checked_mem.pc
-               @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/checked_mem.pc DESTINATION ${pc_dir} COMPONENT development)
+# checked_mem-safeclib: the compatibility headers' folder on the include path, and checked_mem.
+foreach(pc checked_mem checked_mem-safeclib)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${pc_dir} COMPONENT development)
+endforeach()

@@ -183,6 +183,10 @@ TYPED_TEST(CheckedCopy, RuleTable)
         SCOPED_TRACE(c.what);
         auto *dest = c.dest == kNull ? nullptr : this->arena.at(c.dest);
         auto *src = c.src == kNull ? nullptr : this->arena.at(c.src);
+        if (kZeroCopySucceeds && c.smax == 0) {
+            this->expect_call(dest, c.dmax, src, 0, MEM_OK, nullptr, this->arena.cells);
+            continue;
+        }
         if (c.status == MEM_EOVERLAP) {
             this->expect_overlapping(dest, c.dmax, src, c.smax);
             continue;

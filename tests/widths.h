@@ -3,6 +3,9 @@
 #define CHECKED_MEM_TESTS_WIDTHS_H
 
 #include <checked_mem/checked_mem.h>
+#ifdef CHECKED_MEM_TEST_COMPAT
+#include <safe_mem_lib.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -11,44 +14,44 @@
 #include <string>
 
 // A copy (which refuses overlapping ranges) or a move (which moves them exactly).
-template <typename E, rsize_t Limit, auto Copy, bool RefusesOverlap>
+template <typename E, rsize_t Limit, bool RefusesOverlap>
 struct CheckedCopyOf {
     using Elem = E;
     static constexpr rsize_t limit = Limit;
     static constexpr bool refuses_overlap = RefusesOverlap;
-    static errno_t copy(Elem *dest, rsize_t dmax, const Elem *src, rsize_t smax)
-    {
-        return Copy(dest, dmax, src, smax);
-    }
 };
 
-struct ByteCopy : CheckedCopyOf<uint8_t, MAX_MEM_BYTES, memcpy_s, true> {
-    static constexpr const char *name = "memcpy_s";
-};
-struct Wide16Copy : CheckedCopyOf<uint16_t, MAX_MEM_ELEMS16, memcpy16_s, true> {
-    static constexpr const char *name = "memcpy16_s";
-};
-struct Wide32Copy : CheckedCopyOf<uint32_t, MAX_MEM_ELEMS32, memcpy32_s, true> {
-    static constexpr const char *name = "memcpy32_s";
-};
-struct ByteMove : CheckedCopyOf<uint8_t, MAX_MEM_BYTES, memmove_s, false> {
-    static constexpr const char *name = "memmove_s";
-};
-struct Wide16Move : CheckedCopyOf<uint16_t, MAX_MEM_ELEMS16, memmove16_s, false> {
-    static constexpr const char *name = "memmove16_s";
-};
-struct Wide32Move : CheckedCopyOf<uint32_t, MAX_MEM_ELEMS32, memmove32_s, false> {
-    static constexpr const char *name = "memmove32_s";
-};
+// The traits of copy or move fn. The call names fn as a user's code does, so that where a header
+// defines a macro of that name (the compatibility headers do, for the copies and moves) the
+// tests go through it.
+#define CHECKED_MEM_COPY_TRAITS(Traits, fn, E, limit, refuses_overlap)                             \
+    struct Traits : CheckedCopyOf<E, limit, refuses_overlap> {                                     \
+        static constexpr const char *name = #fn;                                                   \
+        static errno_t copy(E *dest, rsize_t dmax, const E *src, rsize_t smax)                     \
+        {                                                                                          \
+            return fn(dest, dmax, src, smax);                                                      \
+        }                                                                                          \
+    }
+
+CHECKED_MEM_COPY_TRAITS(ByteCopy, memcpy_s, uint8_t, MAX_MEM_BYTES, true);
+CHECKED_MEM_COPY_TRAITS(Wide16Copy, memcpy16_s, uint16_t, MAX_MEM_ELEMS16, true);
+CHECKED_MEM_COPY_TRAITS(Wide32Copy, memcpy32_s, uint32_t, MAX_MEM_ELEMS32, true);
+CHECKED_MEM_COPY_TRAITS(ByteMove, memmove_s, uint8_t, MAX_MEM_BYTES, false);
+CHECKED_MEM_COPY_TRAITS(Wide16Move, memmove16_s, uint16_t, MAX_MEM_ELEMS16, false);
+CHECKED_MEM_COPY_TRAITS(Wide32Move, memmove32_s, uint32_t, MAX_MEM_ELEMS32, false);
 
 // The wide-character copy and move count wchar_t elements, with the limit of wchar_t's width.
 constexpr rsize_t kWcharLimit = sizeof(wchar_t) == 4 ? MAX_MEM_ELEMS32 : MAX_MEM_ELEMS16;
-struct WcharCopy : CheckedCopyOf<wchar_t, kWcharLimit, wmemcpy_s, true> {
-    static constexpr const char *name = "wmemcpy_s";
-};
-struct WcharMove : CheckedCopyOf<wchar_t, kWcharLimit, wmemmove_s, false> {
-    static constexpr const char *name = "wmemmove_s";
-};
+CHECKED_MEM_COPY_TRAITS(WcharCopy, wmemcpy_s, wchar_t, kWcharLimit, true);
+CHECKED_MEM_COPY_TRAITS(WcharMove, wmemmove_s, wchar_t, kWcharLimit, false);
+
+// Through the compatibility headers a copy or move of zero elements succeeds before any rule is
+// checked, and touches nothing; natively it is refused with MEM_EZEROLEN.
+#ifdef CHECKED_MEM_TEST_COMPAT
+constexpr bool kZeroCopySucceeds = true;
+#else
+constexpr bool kZeroCopySucceeds = false;
+#endif
 
 using CheckedCopies = ::testing::Types<ByteCopy, Wide16Copy, Wide32Copy, WcharCopy>;
 using CheckedCopiesAndMoves = ::testing::Types<ByteCopy, Wide16Copy, Wide32Copy, WcharCopy,

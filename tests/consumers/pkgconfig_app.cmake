@@ -1,16 +1,20 @@
 # Builds SOURCE with the compiler CC in the standard STD (c11 unless given; a C++ consumer passes
-# a C++ compiler and c++20) and nothing but what pkg-config says for the package under PC_DIR (and
-# the build's own FLAGS, such as sanitizers), then runs it.
+# a C++ compiler and c++20) and nothing but what pkg-config says for the module PACKAGE
+# (checked_mem unless given) under PC_DIR (and the build's own FLAGS, such as sanitizers), then
+# runs it.
 if(NOT STD)
   set(STD c11)
+endif()
+if(NOT PACKAGE)
+  set(PACKAGE checked_mem)
 endif()
 find_program(PKG_CONFIG pkg-config REQUIRED)
 set(ENV{PKG_CONFIG_PATH} ${PC_DIR})
 foreach(query cflags libs variable=libdir)
-  execute_process(COMMAND ${PKG_CONFIG} --${query} checked_mem OUTPUT_VARIABLE out
+  execute_process(COMMAND ${PKG_CONFIG} --${query} ${PACKAGE} OUTPUT_VARIABLE out
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "pkg-config --${query} checked_mem failed")
+    message(FATAL_ERROR "pkg-config --${query} ${PACKAGE} failed")
   endif()
   string(REGEX REPLACE "=.*" "" name ${query})
   separate_arguments(pc_${name} UNIX_COMMAND "${out}")
