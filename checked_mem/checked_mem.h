@@ -18,7 +18,7 @@
  * Semantic Versioning: releases of one major version keep every declaration, status and rule,
  * and the shared library's ABI (soname libchecked_mem.so.MAJOR). */
 #define CHECKED_MEM_VERSION_MAJOR 1
-#define CHECKED_MEM_VERSION_MINOR 0
+#define CHECKED_MEM_VERSION_MINOR 1
 #define CHECKED_MEM_VERSION_PATCH 0
 
 #include <stddef.h> /* wchar_t in C */
