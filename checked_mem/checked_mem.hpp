@@ -13,6 +13,28 @@
 
 #if !defined(__cplusplus) || __cplusplus < 202002L
 #error "<checked_mem/checked_mem.hpp> requires C++20: compile with -std=c++20 or later"
+#if defined(__cplusplus)
+// Declarations of the interface's names alone, so that the error above is the only one a
+// compiler reports: the code that uses them would draw an error of its own for each name.
+#include <checked_mem/checked_mem.h>
+namespace checked_mem {
+template <class... A>
+errno_t copy(A &&...) noexcept;
+template <class... A>
+errno_t move(A &&...) noexcept;
+template <class... A>
+errno_t fill(A &&...) noexcept;
+template <class... A>
+errno_t zero(A &&...) noexcept;
+template <class... A>
+errno_t compare(A &&...) noexcept;
+class scoped_handler {
+public:
+    explicit scoped_handler(constraint_handler_t) noexcept;
+    ~scoped_handler();
+};
+} // namespace checked_mem
+#endif
 #else
 
 #include <checked_mem/checked_mem.h>
