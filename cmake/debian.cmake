@@ -32,34 +32,42 @@ License: Expat
 ${licence_body}
 ")
 
-# A native package's changelog: one entry for this version, dated as CHANGELOG.md dates it.
+# A native package's changelog: one entry for this version, dated as CHANGELOG.md dates it. A
+# version whose section is not dated yet (it is not released) is dated when it is configured, or
+# at SOURCE_DATE_EPOCH where that is set.
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release
-     REGEX "^## ${PROJECT_VERSION} - [0-9]+-[0-9]+-[0-9]+$")
-if(NOT release MATCHES " - ([0-9]+)-0?([0-9]+)-0?([0-9]+)$")
-  message(FATAL_ERROR "CHANGELOG.md has no line \"## ${PROJECT_VERSION} - <yyyy-mm-dd>\"")
+     REGEX "^## ${PROJECT_VERSION}( - [0-9]+-[0-9]+-[0-9]+)?$")
+if(release MATCHES " - ([0-9]+)-0?([0-9]+)-0?([0-9]+)$")
+  set(year ${CMAKE_MATCH_1})
+  set(month ${CMAKE_MATCH_2})
+  set(day ${CMAKE_MATCH_3})
+  # The day of the week (Sakamoto's method; 0 is Sunday).
+  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR m "${month} - 1")
+  list(GET offsets ${m} offset)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${year} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${weekday} weekday)
+  list(GET months ${m} month_name)
+  set(deb_date "${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000")
+  set(deb_entry "Release ${PROJECT_VERSION}")
+elseif(release)
+  string(TIMESTAMP deb_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  set(deb_entry "Version ${PROJECT_VERSION}, not yet released")
+else()
+  message(FATAL_ERROR "CHANGELOG.md has no line \"## ${PROJECT_VERSION}\" or \"## ${PROJECT_VERSION} - <yyyy-mm-dd>\"")
 endif()
-set(year ${CMAKE_MATCH_1})
-set(month ${CMAKE_MATCH_2})
-set(day ${CMAKE_MATCH_3})
-# The day of the week (Sakamoto's method; 0 is Sunday).
-set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-math(EXPR m "${month} - 1")
-list(GET offsets ${m} offset)
-set(y ${year})
-if(month LESS 3)
-  math(EXPR y "${year} - 1")
-endif()
-math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
-set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(GET weekdays ${weekday} weekday)
-list(GET months ${m} month_name)
 file(WRITE ${deb_dir}/changelog
 "checked-mem (${PROJECT_VERSION}) unstable; urgency=medium
 
-  * Release ${PROJECT_VERSION}; what it holds is in CHANGELOG.md.
+  * ${deb_entry}; what it holds is in CHANGELOG.md.
 
- -- ${CHECKED_MEM_DEB_MAINTAINER}  ${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000
+ -- ${CHECKED_MEM_DEB_MAINTAINER}  ${deb_date}
 ")
 
 # Every exported function is a symbol of the first version of this major version.

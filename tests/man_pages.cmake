@@ -3,8 +3,10 @@
 #   without a single line of output (with tbl where its first line asks for it, as man does);
 # - a page carries the sections NAME, SYNOPSIS, DESCRIPTION, RETURN VALUE, EXAMPLES and SEE ALSO
 #   and names the version VERSION in its title line;
-# - a link is one line `.so man3/<page>.3` to a page, not to another link, whose NAME lists the
-#   link's name (so that whatis and apropos find it);
+# - a link is a symbolic link `<page>.3` in the same folder to a page, not to another link, whose
+#   NAME lists the link's name (so that whatis and apropos find it), and it renders as its page
+#   from any working directory (as `man -l man/man3/<link>.3` shows it from the repository's
+#   root);
 # - every exported function has a page or a link.
 cmake_minimum_required(VERSION 3.25)
 if(NOT GROFF)
@@ -23,8 +25,7 @@ foreach(file IN LISTS files)
     continue()
   endif()
   set(name ${CMAKE_MATCH_1})
-  file(READ ${MAN_DIR}/man3/${file} text)
-  if(text MATCHES "^\\.so ")
+  if(IS_SYMLINK ${MAN_DIR}/man3/${file})
     list(APPEND links ${name})
   else()
     list(APPEND pages ${name})
@@ -63,14 +64,27 @@ foreach(name IN LISTS pages)
   endif()
 endforeach()
 
+# What groff prints for the page at PATH, rendered from the file system's root.
+function(render path out_var)
+  execute_process(COMMAND ${GROFF} -t -man -Tutf8 ${path} WORKING_DIRECTORY /
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(${out_var} "${rc}:${err}:${out}" PARENT_SCOPE)
+endfunction()
+
 foreach(name IN LISTS links)
-  file(READ ${MAN_DIR}/man3/${name}.3 text)
-  if(NOT text MATCHES "^\\.so man3/([^\n/]+)\\.3\n$")
-    list(APPEND failures "${name}(3): a link is the one line .so man3/<page>.3")
+  file(READ_SYMLINK ${MAN_DIR}/man3/${name}.3 target)
+  if(NOT target MATCHES "^([^/]+)\\.3$")
+    list(APPEND failures "${name}(3): a link points to <page>.3 in its own folder, not ${target}")
   elseif(NOT CMAKE_MATCH_1 IN_LIST pages)
     list(APPEND failures "${name}(3) links to ${CMAKE_MATCH_1}(3), which is not a page")
   elseif(NOT name IN_LIST names_${CMAKE_MATCH_1})
     list(APPEND failures "${name}(3) links to ${CMAKE_MATCH_1}(3), whose NAME does not list it")
+  else()
+    render(${MAN_DIR}/man3/${name}.3 link_text)
+    render(${MAN_DIR}/man3/${target} page_text)
+    if(NOT link_text STREQUAL page_text OR link_text MATCHES "^0::$")
+      list(APPEND failures "${name}(3) does not render as ${target} from another folder")
+    endif()
   endif()
 endforeach()
 
