@@ -10,11 +10,16 @@ if(NOT PACKAGE)
 endif()
 find_program(PKG_CONFIG pkg-config REQUIRED)
 set(ENV{PKG_CONFIG_PATH} ${PC_DIR})
+# The library's folder, for the program's run path, is checked_mem's whatever the module.
 foreach(query cflags libs variable=libdir)
-  execute_process(COMMAND ${PKG_CONFIG} --${query} ${PACKAGE} OUTPUT_VARIABLE out
+  set(module ${PACKAGE})
+  if(query STREQUAL "variable=libdir")
+    set(module checked_mem)
+  endif()
+  execute_process(COMMAND ${PKG_CONFIG} --${query} ${module} OUTPUT_VARIABLE out
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "pkg-config --${query} ${PACKAGE} failed")
+    message(FATAL_ERROR "pkg-config --${query} ${module} failed")
   endif()
   string(REGEX REPLACE "=.*" "" name ${query})
   separate_arguments(pc_${name} UNIX_COMMAND "${out}")
