@@ -1,6 +1,6 @@
-// The fortified-mode test's allocator, in a translation unit of its own so that the compiler
-// sees only its declaration: it trusts the alloc_size attribute for the object's size, and
-// knows nothing of the larger arena behind it.
+// The fortified-mode test's allocator, in a translation unit of its own (compiled without LTO)
+// so that the compiler sees only its declaration: it trusts the alloc_size attribute for the
+// object's size, and knows nothing of the larger arena behind it.
 
 #include "fortify_arena.h"
 
