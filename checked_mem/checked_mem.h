@@ -119,6 +119,9 @@ typedef uint64_t rsize_t;
 static_assert(sizeof(rsize_t) == sizeof(uint64_t), "checked_mem: rsize_t must be 64 bits wide");
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 _Static_assert(sizeof(rsize_t) == sizeof(uint64_t), "checked_mem: rsize_t must be 64 bits wide");
+#else
+/* C99: an array of negative size where rsize_t is narrower, whose name says why. */
+typedef char checked_mem_rsize_t_must_be_64_bits_wide[sizeof(rsize_t) == sizeof(uint64_t) ? 1 : -1];
 #endif
 #endif
 
