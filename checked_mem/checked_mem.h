@@ -30,15 +30,15 @@
  * with the archive calls them but exports none of them. Users' code always sees the declarations
  * as default. */
 #if defined(__GNUC__) && defined(CHECKED_MEM_STATIC_BUILD)
-#define CHECKED_MEM_API __attribute__((visibility("hidden")))
+#define CHECKED_MEM_API __attribute__((__visibility__("hidden")))
 #elif defined(__GNUC__)
-#define CHECKED_MEM_API __attribute__((visibility("default")))
+#define CHECKED_MEM_API __attribute__((__visibility__("default")))
 #else
 #define CHECKED_MEM_API
 #endif
 
 #if defined(__GNUC__)
-#define CHECKED_MEM_NORETURN __attribute__((noreturn))
+#define CHECKED_MEM_NORETURN __attribute__((__noreturn__))
 #else
 #define CHECKED_MEM_NORETURN
 #endif
@@ -48,11 +48,13 @@
  * smax elements. Nothing here says a pointer is non-null, so a compiler never assumes it: a null
  * pointer is a rule the functions report. Other compilers see plain declarations. */
 #if defined(__has_attribute)
-#if __has_attribute(access)
-#define CHECKED_MEM_ACCESS_COPY __attribute__((access(write_only, 1, 2), access(read_only, 3, 4)))
-#define CHECKED_MEM_ACCESS_FILL __attribute__((access(write_only, 1, 2)))
+#if __has_attribute(__access__)
+#define CHECKED_MEM_ACCESS_COPY                                                                 \
+    __attribute__((__access__(__write_only__, 1, 2), __access__(__read_only__, 3, 4)))
+#define CHECKED_MEM_ACCESS_FILL __attribute__((__access__(__write_only__, 1, 2)))
 #define CHECKED_MEM_ACCESS_COMPARE                                                              \
-    __attribute__((access(read_only, 1, 2), access(read_only, 3, 4), access(write_only, 5)))
+    __attribute__((__access__(__read_only__, 1, 2), __access__(__read_only__, 3, 4),          \
+                   __access__(__write_only__, 5)))
 #endif
 #endif
 #ifndef CHECKED_MEM_ACCESS_COPY
@@ -117,6 +119,9 @@ typedef uint64_t rsize_t;
 static_assert(sizeof(rsize_t) == sizeof(uint64_t), "checked_mem: rsize_t must be 64 bits wide");
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 _Static_assert(sizeof(rsize_t) == sizeof(uint64_t), "checked_mem: rsize_t must be 64 bits wide");
+#else
+/* C99: an array of negative size where rsize_t is narrower, whose name says why. */
+typedef char checked_mem_rsize_t_must_be_64_bits_wide[sizeof(rsize_t) == sizeof(uint64_t) ? 1 : -1];
 #endif
 #endif
 
@@ -300,45 +305,49 @@ CHECKED_MEM_API void mem_prim_move32(uint32_t *checked_mem_dest, const uint32_t 
 } /* extern "C" */
 #endif
 
-/* Fortified mode. A program that defines CHECKED_MEM_FORTIFY (to 1 or 2) before it includes
- * this header, and is compiled with optimisation, calls every checked function through an inline
- * wrapper that first compares dmax with the size of dest's object as the compiler sees it: at
- * level 1 the whole object (for a struct member, the rest of the struct from the member on), at
- * level 2 the smallest subobject dest points into (the member itself, or an array inside a
- * struct):
- * - size unknown, or dmax within it: the plain call (where the size is unknown the comparison
- *   is folded away, so the call costs nothing extra);
- * - dmax larger than the object: a broken rule, before all others. The object itself (never
- *   dmax) is cleared, for a fill set to the value, in whole elements; then the handler gets
- *   "<function>: dmax exceeds object size" with a null pointer and MEM_EBOUNDS, and that status
- *   is returned;
- * - both sizes constants and dmax too large: the build fails with an error naming the function.
+/* Fortified mode. A program that defines CHECKED_MEM_FORTIFY (to 1 or 2) before it includes this
+ * header, and is compiled with optimisation, calls every checked function through an inline wrapper
+ * that first compares dmax with the size of dest's object as the compiler sees it: at level 1 the
+ * whole object (for a struct member, the rest of the struct from the member on), at level 2 the
+ * smallest subobject dest points into (the member itself, or an array inside a struct):
+ * - size unknown, or dmax within it: the plain call (where the size is unknown the comparison is
+ *   folded away, so the call costs nothing extra);
+ * - dmax larger than the object: a broken rule, before all others. The object itself (never dmax)
+ *   is cleared, for a fill set to the value, in whole elements (a compare writes neither range, and
+ *   sets *diff, where diff is set, to -1); then the handler gets "<function>: dmax exceeds object
+ *   size" with a null pointer and MEM_EBOUNDS, and that status is returned;
+ * - dmax a constant, the object's size static (the same whatever the run-time values, so not behind
+ *   a run-time index or pointer: `&buf[k + i]` is checked at run time, as above) and dmax too
+ *   large: the build fails with an error naming the function.
  *
  * Sanitizer annotations. In a translation unit built with AddressSanitizer or MemorySanitizer,
  * every call of a checked function or a primitive goes through an inline wrapper that tells the
  * sanitizer what the library is about to access, as the sanitizer's runtime does for memcpy,
- * memmove and memset, so that the library's accesses are seen also where the library itself
- * was built without the sanitizer. Under AddressSanitizer, an access the call would make to memory the program may not touch
- * (a checked copy reads smax elements of src and writes them to dest on success, writes all dmax
- * elements of dest on the broken rules that clear it, touches nothing on the others) is reported
- * before the call, as an access of that size from "checked_mem_asan_<function>". Under
- * MemorySanitizer, a copy or move gives dest the initialisation state of src, and what a fill or
- * a refusal writes is initialised. CHECKED_MEM_NO_SANITIZER_ANNOTATIONS, defined before this
+ * memmove and memset, so that the library's accesses are seen also where the library itself was
+ * built without the sanitizer. Under AddressSanitizer, an access the call would make to memory the
+ * program may not touch (a checked copy reads smax elements of src and writes them to dest on
+ * success, writes all dmax elements of dest on the broken rules that clear it, touches nothing on
+ * the others; a wipe writes dmax elements where its rules hold; a compare reads smax elements of
+ * both ranges where its rules hold, and writes *diff) is reported before the call, as an access of
+ * that size from "checked_mem_asan_<function>". Under MemorySanitizer, a copy or move gives dest
+ * the initialisation state of src, what a fill, a wipe or a refusal writes is initialised, and what
+ * a compare reads must be initialised. CHECKED_MEM_NO_SANITIZER_ANNOTATIONS, defined before this
  * header, turns the annotations off; without a sanitizer there are none.
  *
- * Constant sizes. In every optimised build (GCC or clang), a checked call whose dmax and smax
- * (a fill's n) are compile-time constants within the length rules, and that touches at most
- * CHECKED_MEM_INLINE_MAX (128) bytes, costs what the compiler's own memcpy, memmove or memset of
- * that size costs: the length rules are decided at compile time, null pointers and (for a copy)
- * overlap are tested inline, and any call that might break a rule goes to the library, so every
- * status, message, handler call and clearing is the library's. A fill's stores are never
- * removed, inline or not. CHECKED_MEM_NO_INLINE, defined before this header, turns this off;
- * under the sanitizer annotations every call goes to the library.
+ * Constant sizes. In every optimised build (GCC or clang), a checked copy, move, fill or wipe whose
+ * dmax and smax (a fill's n) are compile-time constants within the length rules, and that touches
+ * at most CHECKED_MEM_INLINE_MAX (128) bytes, costs what the compiler's own memcpy, memmove or
+ * memset of that size costs: the length rules are decided at compile time, null pointers and (for a
+ * copy) overlap are tested inline, and any call that might break a rule goes to the library, so
+ * every status, message, handler call and clearing is the library's. A fill's or a wipe's stores
+ * are never removed, inline or not. A compare always calls the library, whose kernel alone keeps
+ * its time independent of the contents. CHECKED_MEM_NO_INLINE, defined before this header, turns
+ * this off; under the sanitizer annotations every call goes to the library.
  *
- * Each wrapper is reached through a function-like macro of the function's name, so only calls
- * go through it: the library's exported functions are unchanged, and `&memcpy_s` (or
- * `(memcpy_s)(...)`) still names the exported function. The wrappers are outside the block of
- * C declarations, so that the sanitizers' headers are included as a C++ program expects. */
+ * Each wrapper is reached through a function-like macro of the function's name, so only calls go
+ * through it: the library's exported functions are unchanged, and `&memcpy_s` (or
+ * `(memcpy_s)(...)`) still names the exported function. The wrappers are outside the block of C
+ * declarations, so that the sanitizers' headers are included as a C++ program expects. */
 #if !defined(CHECKED_MEM_NO_SANITIZER_ANNOTATIONS)
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -46,6 +46,13 @@ public:
 #include <span>
 #include <type_traits>
 
+// The spans' members that this header calls, safe from a user's macros of the same names (its
+// parameters and locals all start with checked_mem_); the macros are back after the header.
+#pragma push_macro("size")
+#pragma push_macro("data")
+#undef size
+#undef data
+
 namespace checked_mem {
 
 // What the functions copy, move and fill: any trivially copyable, writable object type.
@@ -57,14 +64,14 @@ namespace detail {
 // The width in bits of the C functions that handle T: 16 or 32 for elements of that size and
 // alignment (the element functions need aligned elements), 8 (the byte functions) otherwise.
 template <class T>
-inline constexpr int width = sizeof(T) == 2 && alignof(T) >= 2   ? 16
+inline constexpr int width_of = sizeof(T) == 2 && alignof(T) >= 2   ? 16
                              : sizeof(T) == 4 && alignof(T) >= 4 ? 32
                                                                  : 8;
 
 // A count of T in bytes, for the byte functions. A product beyond rsize_t saturates instead of
 // wrapping, so that it stays above the limit and is reported as the broken rule it is.
 template <class T>
-constexpr rsize_t bytes(std::size_t checked_mem_count) noexcept
+constexpr rsize_t bytes_of(std::size_t checked_mem_count) noexcept
 {
     constexpr rsize_t checked_mem_largest = ~rsize_t{0};
     // std::size_t may be narrower than rsize_t: multiply in rsize_t.
@@ -86,7 +93,7 @@ errno_t transfer(T *checked_mem_dest, std::size_t checked_mem_dn, const T *check
         else
             return CHECKED_MEM_NATIVE(wmemmove_s)(
                 checked_mem_dest, checked_mem_dn, checked_mem_src, checked_mem_sn);
-    } else if constexpr (width<T> == 16) {
+    } else if constexpr (width_of<T> == 16) {
         auto *checked_mem_d = reinterpret_cast<uint16_t *>(checked_mem_dest);
         auto *checked_mem_s = reinterpret_cast<const uint16_t *>(checked_mem_src);
         if constexpr (K == kind::copy)
@@ -95,7 +102,7 @@ errno_t transfer(T *checked_mem_dest, std::size_t checked_mem_dn, const T *check
         else
             return CHECKED_MEM_NATIVE(memmove16_s)(
                 checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
-    } else if constexpr (width<T> == 32) {
+    } else if constexpr (width_of<T> == 32) {
         auto *checked_mem_d = reinterpret_cast<uint32_t *>(checked_mem_dest);
         auto *checked_mem_s = reinterpret_cast<const uint32_t *>(checked_mem_src);
         if constexpr (K == kind::copy)
@@ -106,10 +113,12 @@ errno_t transfer(T *checked_mem_dest, std::size_t checked_mem_dn, const T *check
                 checked_mem_d, checked_mem_dn, checked_mem_s, checked_mem_sn);
     } else if constexpr (K == kind::copy) {
         return CHECKED_MEM_NATIVE(memcpy_s)(
-            checked_mem_dest, bytes<T>(checked_mem_dn), checked_mem_src, bytes<T>(checked_mem_sn));
+            checked_mem_dest, bytes_of<T>(checked_mem_dn), checked_mem_src,
+            bytes_of<T>(checked_mem_sn));
     } else {
         return CHECKED_MEM_NATIVE(memmove_s)(
-            checked_mem_dest, bytes<T>(checked_mem_dn), checked_mem_src, bytes<T>(checked_mem_sn));
+            checked_mem_dest, bytes_of<T>(checked_mem_dn), checked_mem_src,
+            bytes_of<T>(checked_mem_sn));
     }
 }
 
@@ -175,13 +184,13 @@ template <element T, std::size_t DE>
 [[nodiscard]] errno_t fill(std::span<T, DE> checked_mem_dest,
                            std::type_identity_t<T> checked_mem_value) noexcept
 {
-    static_assert(sizeof(T) == 1 || detail::width<T> != 8,
+    static_assert(sizeof(T) == 1 || detail::width_of<T> != 8,
                   "checked_mem::fill: elements must be 1 byte, or 2 or 4 bytes aligned to their "
                   "size");
     if constexpr (sizeof(T) == 1)
         return ::memset_s(checked_mem_dest.data(), checked_mem_dest.size(),
                           std::bit_cast<unsigned char>(checked_mem_value), checked_mem_dest.size());
-    else if constexpr (detail::width<T> == 16)
+    else if constexpr (detail::width_of<T> == 16)
         return ::memset16_s(reinterpret_cast<uint16_t *>(checked_mem_dest.data()),
                             checked_mem_dest.size(), std::bit_cast<uint16_t>(checked_mem_value),
                             checked_mem_dest.size());
@@ -197,14 +206,14 @@ template <element T, std::size_t DE>
 template <element T, std::size_t DE>
 [[nodiscard]] errno_t zero(std::span<T, DE> checked_mem_dest) noexcept
 {
-    if constexpr (detail::width<T> == 16)
+    if constexpr (detail::width_of<T> == 16)
         return ::memzero16_s(reinterpret_cast<uint16_t *>(checked_mem_dest.data()),
                              checked_mem_dest.size());
-    else if constexpr (detail::width<T> == 32)
+    else if constexpr (detail::width_of<T> == 32)
         return ::memzero32_s(reinterpret_cast<uint32_t *>(checked_mem_dest.data()),
                              checked_mem_dest.size());
     else
-        return ::memzero_s(checked_mem_dest.data(), detail::bytes<T>(checked_mem_dest.size()));
+        return ::memzero_s(checked_mem_dest.data(), detail::bytes_of<T>(checked_mem_dest.size()));
 }
 
 // Compares the elements of src with the first src.size() of dest, in time that depends on the
@@ -218,19 +227,19 @@ template <element T, std::size_t DE, std::size_t SE>
                               int &checked_mem_diff) noexcept
 {
     static_assert(detail::fits<DE, SE>, "checked_mem::compare: the source is longer than dest");
-    if constexpr (detail::width<T> == 16)
+    if constexpr (detail::width_of<T> == 16)
         return ::memcmp16_s(reinterpret_cast<const uint16_t *>(checked_mem_dest.data()),
                             checked_mem_dest.size(),
                             reinterpret_cast<const uint16_t *>(checked_mem_src.data()),
                             checked_mem_src.size(), &checked_mem_diff);
-    else if constexpr (detail::width<T> == 32)
+    else if constexpr (detail::width_of<T> == 32)
         return ::memcmp32_s(reinterpret_cast<const uint32_t *>(checked_mem_dest.data()),
                             checked_mem_dest.size(),
                             reinterpret_cast<const uint32_t *>(checked_mem_src.data()),
                             checked_mem_src.size(), &checked_mem_diff);
     else
-        return ::memcmp_s(checked_mem_dest.data(), detail::bytes<T>(checked_mem_dest.size()),
-                          checked_mem_src.data(), detail::bytes<T>(checked_mem_src.size()),
+        return ::memcmp_s(checked_mem_dest.data(), detail::bytes_of<T>(checked_mem_dest.size()),
+                          checked_mem_src.data(), detail::bytes_of<T>(checked_mem_src.size()),
                           &checked_mem_diff);
 }
 
@@ -303,6 +312,9 @@ private:
 };
 
 } // namespace checked_mem
+
+#pragma pop_macro("data")
+#pragma pop_macro("size")
 
 #endif // C++20
 

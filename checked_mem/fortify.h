@@ -13,6 +13,20 @@
 #error "include <checked_mem/checked_mem.h> (with CHECKED_MEM_FORTIFY defined), not <checked_mem/fortify.h>"
 #endif
 
+/* Conversions and the null pointer in the form each language accepts without a warning (C++:
+ * no old-style cast, no 0 as a pointer). */
+#ifdef __cplusplus
+#define CHECKED_MEM_CAST(T, v) static_cast<T>(v)
+#define CHECKED_MEM_REINTERPRET(T, v) reinterpret_cast<T>(v)
+#define CHECKED_MEM_ADDRESS(p) reinterpret_cast<__UINTPTR_TYPE__>(p)
+#define CHECKED_MEM_NULL nullptr
+#else
+#define CHECKED_MEM_CAST(T, v) ((T)(v))
+#define CHECKED_MEM_REINTERPRET(T, v) ((T)(v))
+#define CHECKED_MEM_ADDRESS(p) ((__UINTPTR_TYPE__)(p))
+#define CHECKED_MEM_NULL ((void *)0)
+#endif
+
 #include <checked_mem/sanitizer.h>
 
 #if defined(CHECKED_MEM_FORTIFY) && CHECKED_MEM_FORTIFY > 0 && defined(__OPTIMIZE__) &&         \
@@ -33,23 +47,11 @@
 #if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wgcc-compat" /* diagnose_if below */
+/* The annotators are marked unused for the wrappers that a program never calls. */
+#pragma clang diagnostic ignored "-Wused-but-marked-unused"
 #else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-
-/* Conversions and the null pointer in the form each language accepts without a warning (C++:
- * no old-style cast, no 0 as a pointer). */
-#ifdef __cplusplus
-#define CHECKED_MEM_CAST(T, v) static_cast<T>(v)
-#define CHECKED_MEM_REINTERPRET(T, v) reinterpret_cast<T>(v)
-#define CHECKED_MEM_ADDRESS(p) reinterpret_cast<__UINTPTR_TYPE__>(p)
-#define CHECKED_MEM_NULL nullptr
-#else
-#define CHECKED_MEM_CAST(T, v) ((T)(v))
-#define CHECKED_MEM_REINTERPRET(T, v) ((T)(v))
-#define CHECKED_MEM_ADDRESS(p) ((__UINTPTR_TYPE__)(p))
-#define CHECKED_MEM_NULL ((void *)0)
 #endif
 
 #ifdef CHECKED_MEM_FORTIFIED
@@ -78,67 +80,96 @@
 #if defined(__has_attribute)
 #if __has_attribute(__pass_dynamic_object_size__)
 #define CHECKED_MEM_DEST(T)                                                                     \
-    T *const dest __attribute__((__pass_dynamic_object_size__(CHECKED_MEM_OBJECT_SIZE_TYPE)))
+    T *const checked_mem_dest                                                                   \
+        __attribute__((__pass_dynamic_object_size__(CHECKED_MEM_OBJECT_SIZE_TYPE)))
 #elif __has_attribute(__pass_object_size__)
 #define CHECKED_MEM_DEST(T)                                                                     \
-    T *const dest __attribute__((__pass_object_size__(CHECKED_MEM_OBJECT_SIZE_TYPE)))
+    T *const checked_mem_dest __attribute__((__pass_object_size__(CHECKED_MEM_OBJECT_SIZE_TYPE)))
 #endif
 #endif
 
 /* What the object-size builtins answer for an object whose size the compiler does not know. */
 #define CHECKED_MEM_UNKNOWN_SIZE __SIZE_MAX__
 
-/* Sets the first `count` elements of the real object to value, in lengths the primitives take,
- * then reports the broken rule. Inlined into the refusing branch, so that where that branch is
- * folded away no trace of it remains. */
+/* Sets the first checked_mem_count elements of the real object to the value, in lengths the
+ * primitives take, then reports the broken rule. Inlined into the refusing branch, so that where
+ * that branch is folded away no trace of it remains. */
 #define CHECKED_MEM_FORTIFY_REFUSE(T, set)                                                      \
     static __inline __attribute__((__always_inline__)) errno_t                                  \
-        checked_mem_fortify_refuse_##set(void *object, __SIZE_TYPE__ count, T value,            \
-                                         const char *msg)                                       \
+        checked_mem_fortify_refuse_##set(void *checked_mem_object,                              \
+                                         __SIZE_TYPE__ checked_mem_count, T checked_mem_value,  \
+                                         const char *checked_mem_msg)                           \
     {                                                                                           \
-        T *dest = CHECKED_MEM_CAST(T *, object);                                                \
-        CHECKED_MEM_ANNOTATE_WRITTEN(dest, count * sizeof(T));                                  \
-        while (count > MAX_MEM_BYTES / sizeof(T)) {                                             \
-            set(dest, MAX_MEM_BYTES / sizeof(T), value);                                        \
-            dest += MAX_MEM_BYTES / sizeof(T);                                                  \
-            count -= MAX_MEM_BYTES / sizeof(T);                                                 \
+        T *checked_mem_d = CHECKED_MEM_CAST(T *, checked_mem_object);                           \
+        CHECKED_MEM_ANNOTATE_WRITTEN(checked_mem_d, checked_mem_count * sizeof(T));             \
+        while (checked_mem_count > MAX_MEM_BYTES / sizeof(T)) {                                 \
+            set(checked_mem_d, MAX_MEM_BYTES / sizeof(T), checked_mem_value);                   \
+            checked_mem_d += MAX_MEM_BYTES / sizeof(T);                                         \
+            checked_mem_count -= MAX_MEM_BYTES / sizeof(T);                                     \
         }                                                                                       \
-        set(dest, CHECKED_MEM_CAST(uint32_t, count), value);                                    \
-        invoke_safe_mem_constraint_handler(msg, CHECKED_MEM_NULL, MEM_EBOUNDS);                 \
+        set(checked_mem_d, CHECKED_MEM_CAST(uint32_t, checked_mem_count), checked_mem_value);   \
+        invoke_safe_mem_constraint_handler(checked_mem_msg, CHECKED_MEM_NULL, MEM_EBOUNDS);     \
         return MEM_EBOUNDS;                                                                     \
     }
 CHECKED_MEM_FORTIFY_REFUSE(uint8_t, mem_prim_set)
 CHECKED_MEM_FORTIFY_REFUSE(uint16_t, mem_prim_set16)
 CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
+/* A compare's refusal writes nothing of its ranges: *diff (where diff is not null) becomes -1,
+ * as on the library's broken rules, before the handler runs. */
+static __inline __attribute__((__always_inline__)) errno_t
+checked_mem_fortify_refuse_compare(int *checked_mem_diff, const char *checked_mem_msg)
+{
+    if (checked_mem_diff != CHECKED_MEM_NULL) {
+        CHECKED_MEM_ANNOTATE_WRITTEN(checked_mem_diff, sizeof *checked_mem_diff);
+        *checked_mem_diff = -1;
+    }
+    invoke_safe_mem_constraint_handler(checked_mem_msg, CHECKED_MEM_NULL, MEM_EBOUNDS);
+    return MEM_EBOUNDS;
+}
 
-/* Where dmax and the object's size are both constants and dmax is too large, the call does not
- * compile. GCC keeps the call of an error-attributed function only on a path it cannot remove;
- * clang checks the condition at the call site. */
+/* Where dmax is a constant and dest's object has a static size, one that no run-time value
+ * changes, and dmax is too large, the call does not compile. clang decides it at the call site,
+ * where only what is constant whatever the run-time values folds. GCC keeps the call of an
+ * error-attributed function only on a path it cannot remove, but after inlining and path
+ * duplication a size that depends on a run-time index (`&buf[k + i]`) can fold to a constant
+ * on a path of its own: there the largest and the smallest size the compiler can give the
+ * object (the object-size builtin's types 0 and 2, or 1 and 3) differ, and only where they are
+ * the same does the call not compile. Every other dmax beyond the object is refused at run
+ * time. */
 #define CHECKED_MEM_FORTIFY_MESSAGE(fn) #fn ": dmax exceeds the size of dest's object"
 #if defined(__clang__)
-#define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size)
+#define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, ST)
 #define CHECKED_MEM_FORTIFY_DIAGNOSE(fn, T)                                                    \
     __attribute__((__diagnose_if__(                                                             \
-        __builtin_object_size(dest, CHECKED_MEM_OBJECT_SIZE_TYPE) != CHECKED_MEM_UNKNOWN_SIZE && \
-            dmax > __builtin_object_size(dest, CHECKED_MEM_OBJECT_SIZE_TYPE) / sizeof(T),       \
+        __builtin_object_size(checked_mem_dest, CHECKED_MEM_OBJECT_SIZE_TYPE) !=                \
+                CHECKED_MEM_UNKNOWN_SIZE &&                                                     \
+            checked_mem_dmax >                                                                  \
+                __builtin_object_size(checked_mem_dest, CHECKED_MEM_OBJECT_SIZE_TYPE) / sizeof(T), \
         CHECKED_MEM_FORTIFY_MESSAGE(fn), "error")))
 #else
-#define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size)                                            \
-    if (__builtin_constant_p(dmax) && __builtin_constant_p(size))                               \
+#define CHECKED_MEM_STATIC_SIZE(p) __builtin_object_size((p), CHECKED_MEM_OBJECT_SIZE_TYPE)
+#define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, ST)                                              \
+    if (__builtin_constant_p(checked_mem_dmax) &&                                               \
+        __builtin_constant_p(CHECKED_MEM_STATIC_SIZE(checked_mem_dest)) &&                      \
+        CHECKED_MEM_STATIC_SIZE(checked_mem_dest) ==                                            \
+            __builtin_object_size(checked_mem_dest, CHECKED_MEM_OBJECT_SIZE_TYPE | 2) &&        \
+        checked_mem_dmax > CHECKED_MEM_STATIC_SIZE(checked_mem_dest) / sizeof(ST))              \
     checked_mem_fortify_constant_error_##fn()
 #define CHECKED_MEM_FORTIFY_DIAGNOSE(fn, T)
 #endif
 
-/* The fortified mode's check, first in the wrapper of fn, whose elements are of type ST;
- * `refusal` clears or fills the object. */
+/* The fortified mode's check, first in the wrapper of fn, whose elements are of type ST: dmax
+ * against the object's size as the compiler knows it at run time (checked_mem_size, in
+ * elements); `refusal` clears or fills the object. */
 #define CHECKED_MEM_FORTIFY_ERROR(fn)                                                           \
     extern void checked_mem_fortify_constant_error_##fn(void)                                   \
         __attribute__((__error__(CHECKED_MEM_FORTIFY_MESSAGE(fn))));
 #define CHECKED_MEM_FORTIFY_CHECK(fn, ST, refusal)                                              \
-    const __SIZE_TYPE__ size = CHECKED_MEM_OBJECT_SIZE(dest) / sizeof(ST);                      \
-    if (__builtin_expect(CHECKED_MEM_OBJECT_SIZE(dest) != CHECKED_MEM_UNKNOWN_SIZE && dmax > size, \
+    const __SIZE_TYPE__ checked_mem_size = CHECKED_MEM_OBJECT_SIZE(checked_mem_dest) / sizeof(ST); \
+    if (__builtin_expect(CHECKED_MEM_OBJECT_SIZE(checked_mem_dest) != CHECKED_MEM_UNKNOWN_SIZE && \
+                             checked_mem_dmax > checked_mem_size,                               \
                          0)) {                                                                  \
-        CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, size);                                           \
+        CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, ST);                                             \
         return refusal;                                                                         \
     }
 
@@ -149,7 +180,7 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 #endif
 
 #ifndef CHECKED_MEM_DEST
-#define CHECKED_MEM_DEST(T) T *dest
+#define CHECKED_MEM_DEST(T) T *checked_mem_dest
 #endif
 
 #ifdef CHECKED_MEM_CONSTANT_SIZES
@@ -164,8 +195,9 @@ CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
  * overlapping moves are exact. (A copy's ranges are apart by then; GCC's -Wrestrict, which
  * cannot see that on a path it has not yet removed, is off for this layer.) Any other call, and
  * every call that might break a rule, goes to the library, which decides every rule with its
- * message, status and clearing. A fill's stores are kept as the library keeps them: the empty
- * asm after them may read dest, so they are never removed as dead. */
+ * message, status and clearing. A fill's stores (and a wipe's: memzero_s with a constant dmax is
+ * the fill of dmax zeros) are kept as the library keeps them: the empty asm after them may read
+ * dest, so they are never removed as dead. */
 #define CHECKED_MEM_INLINE_MAX 128
 /* Whether the object at p, as far as the compiler knows it, holds `bytes` bytes, and is not
  * known to be null. Where it is known not to, the call stays the plain call of the declaration
@@ -194,35 +226,41 @@ typedef uint32_t checked_mem_chunk4_ __attribute__((__aligned__(1), __may_alias_
 typedef uint16_t checked_mem_chunk2_ __attribute__((__aligned__(1), __may_alias__));
 #define CHECKED_MEM_ENDS(T, K, n)                                                               \
     {                                                                                           \
-        T h_[K], t_[K];                                                                         \
-        for (size_t k_ = 0; k_ < (K); ++k_) {                                                   \
-            h_[k_] = *CHECKED_MEM_REINTERPRET(const T *, s_ + k_ * sizeof(T));                  \
-            t_[k_] = *CHECKED_MEM_REINTERPRET(const T *, s_ + (n) - ((K) - k_) * sizeof(T));    \
+        T checked_mem_h[K], checked_mem_t[K];                                                   \
+        for (size_t checked_mem_k = 0; checked_mem_k < (K); ++checked_mem_k) {                  \
+            checked_mem_h[checked_mem_k] = *CHECKED_MEM_REINTERPRET(                            \
+                const T *, checked_mem_s + checked_mem_k * sizeof(T));                          \
+            checked_mem_t[checked_mem_k] = *CHECKED_MEM_REINTERPRET(                            \
+                const T *, checked_mem_s + (n) - ((K) - checked_mem_k) * sizeof(T));            \
         }                                                                                       \
-        for (size_t k_ = 0; k_ < (K); ++k_) {                                                   \
-            *CHECKED_MEM_REINTERPRET(T *, d_ + k_ * sizeof(T)) = h_[k_];                        \
-            *CHECKED_MEM_REINTERPRET(T *, d_ + (n) - ((K) - k_) * sizeof(T)) = t_[k_];          \
+        for (size_t checked_mem_k = 0; checked_mem_k < (K); ++checked_mem_k) {                  \
+            *CHECKED_MEM_REINTERPRET(T *, checked_mem_d + checked_mem_k * sizeof(T)) =          \
+                checked_mem_h[checked_mem_k];                                                   \
+            *CHECKED_MEM_REINTERPRET(T *,                                                       \
+                                     checked_mem_d + (n) - ((K) - checked_mem_k) * sizeof(T)) = \
+                checked_mem_t[checked_mem_k];                                                   \
         }                                                                                       \
     }
 static __inline __attribute__((__always_inline__, __artificial__)) void
-checked_mem_inline_move_(void *dest, const void *src, size_t n)
+checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, size_t checked_mem_n)
 {
-    unsigned char *const d_ = CHECKED_MEM_CAST(unsigned char *, dest);
-    const unsigned char *const s_ = CHECKED_MEM_CAST(const unsigned char *, src);
-    if (n >= 65)
-        CHECKED_MEM_ENDS(checked_mem_chunk16_, 4u, n)
-    else if (n >= 33)
-        CHECKED_MEM_ENDS(checked_mem_chunk16_, 2u, n)
-    else if (n >= 17)
-        CHECKED_MEM_ENDS(checked_mem_chunk16_, 1u, n)
-    else if (n >= 8)
-        CHECKED_MEM_ENDS(checked_mem_chunk8_, 1u, n)
-    else if (n >= 4)
-        CHECKED_MEM_ENDS(checked_mem_chunk4_, 1u, n)
-    else if (n >= 2)
-        CHECKED_MEM_ENDS(checked_mem_chunk2_, 1u, n)
-    else if (n == 1)
-        *d_ = *s_;
+    unsigned char *const checked_mem_d = CHECKED_MEM_CAST(unsigned char *, checked_mem_dest);
+    const unsigned char *const checked_mem_s =
+        CHECKED_MEM_CAST(const unsigned char *, checked_mem_src);
+    if (checked_mem_n >= 65)
+        CHECKED_MEM_ENDS(checked_mem_chunk16_, 4u, checked_mem_n)
+    else if (checked_mem_n >= 33)
+        CHECKED_MEM_ENDS(checked_mem_chunk16_, 2u, checked_mem_n)
+    else if (checked_mem_n >= 17)
+        CHECKED_MEM_ENDS(checked_mem_chunk16_, 1u, checked_mem_n)
+    else if (checked_mem_n >= 8)
+        CHECKED_MEM_ENDS(checked_mem_chunk8_, 1u, checked_mem_n)
+    else if (checked_mem_n >= 4)
+        CHECKED_MEM_ENDS(checked_mem_chunk4_, 1u, checked_mem_n)
+    else if (checked_mem_n >= 2)
+        CHECKED_MEM_ENDS(checked_mem_chunk2_, 1u, checked_mem_n)
+    else if (checked_mem_n == 1)
+        *checked_mem_d = *checked_mem_s;
 }
 #undef CHECKED_MEM_ENDS
 /* Whether the dbytes from address d and the sbytes from s are apart (dbytes and sbytes constants
@@ -231,47 +269,74 @@ checked_mem_inline_move_(void *dest, const void *src, size_t n)
 #define CHECKED_MEM_APART(d, s, dbytes, sbytes)                                                 \
     ((((d) - (s) + (dbytes) - 1) & __UINTPTR_MAX__) >= (dbytes) + (sbytes) - 1)
 #define CHECKED_MEM_CONSTANT_COPY(fn, ST, limit, overlap)                                       \
-    if (__builtin_constant_p(dmax) && __builtin_constant_p(smax) && dmax - 1 < (limit) &&      \
-        smax - 1 < dmax && smax <= CHECKED_MEM_INLINE_MAX / sizeof(ST) &&                      \
-        CHECKED_MEM_WITHIN_OBJECT(dest, dmax * sizeof(ST)) &&                                   \
-        CHECKED_MEM_WITHIN_OBJECT(src, smax * sizeof(ST))) {                                    \
-        const __UINTPTR_TYPE__ d_ = CHECKED_MEM_ADDRESS(dest), s_ = CHECKED_MEM_ADDRESS(src);  \
-        if (__builtin_expect(d_ != 0 && s_ != 0 &&                                              \
-                                 (!(overlap) || CHECKED_MEM_APART(d_, s_, dmax * sizeof(ST),    \
-                                                                  smax * sizeof(ST))),          \
+    if (__builtin_constant_p(checked_mem_dmax) && __builtin_constant_p(checked_mem_smax) &&    \
+        checked_mem_dmax - 1 < (limit) && checked_mem_smax - 1 < checked_mem_dmax &&           \
+        checked_mem_smax <= CHECKED_MEM_INLINE_MAX / sizeof(ST) &&                              \
+        CHECKED_MEM_WITHIN_OBJECT(checked_mem_dest, checked_mem_dmax * sizeof(ST)) &&           \
+        CHECKED_MEM_WITHIN_OBJECT(checked_mem_src, checked_mem_smax * sizeof(ST))) {            \
+        const __UINTPTR_TYPE__ checked_mem_d = CHECKED_MEM_ADDRESS(checked_mem_dest);           \
+        const __UINTPTR_TYPE__ checked_mem_s = CHECKED_MEM_ADDRESS(checked_mem_src);            \
+        if (__builtin_expect(checked_mem_d != 0 && checked_mem_s != 0 &&                        \
+                                 (!(overlap) ||                                                 \
+                                  CHECKED_MEM_APART(checked_mem_d, checked_mem_s,               \
+                                                    checked_mem_dmax * sizeof(ST),              \
+                                                    checked_mem_smax * sizeof(ST))),            \
                              1)) {                                                              \
             if (overlap)                                                                        \
-                __builtin_memcpy(dest, src, smax * sizeof(ST));                                 \
+                __builtin_memcpy(checked_mem_dest, checked_mem_src,                             \
+                                 checked_mem_smax * sizeof(ST));                                \
             else                                                                                \
-                checked_mem_inline_move_(dest, src, smax * sizeof(ST));                         \
+                checked_mem_inline_move_(checked_mem_dest, checked_mem_src,                     \
+                                         checked_mem_smax * sizeof(ST));                        \
             return MEM_OK;                                                                      \
         }                                                                                       \
-        return checked_mem_plain_##fn(dest, dmax, src, smax);                                   \
+        return checked_mem_plain_##fn(checked_mem_dest, checked_mem_dmax, checked_mem_src,      \
+                                      checked_mem_smax);                                        \
+    }
+/* n elements of dest set to `stored`, kept: the empty asm after the stores may read dest, so
+ * they are never removed as dead, as the library keeps its own. */
+#define CHECKED_MEM_INLINE_STORES(ST, n, stored)                                                \
+    {                                                                                           \
+        void *const checked_mem_p = checked_mem_dest;                                           \
+        ST *const checked_mem_d = CHECKED_MEM_CAST(ST *, checked_mem_p);                        \
+        const ST checked_mem_v = stored;                                                        \
+        for (rsize_t checked_mem_i = 0; checked_mem_i < (n); ++checked_mem_i)                   \
+            checked_mem_d[checked_mem_i] = checked_mem_v;                                       \
+        __asm__ __volatile__("" : : "r"(checked_mem_d) : "memory");                            \
     }
 #define CHECKED_MEM_CONSTANT_FILL(fn, ST, limit, stored)                                        \
-    if (__builtin_constant_p(dmax) && __builtin_constant_p(n) && dmax <= (limit) && n <= dmax && \
-        n <= CHECKED_MEM_INLINE_MAX / sizeof(ST) &&                                            \
-        CHECKED_MEM_WITHIN_OBJECT(dest, dmax * sizeof(ST))) {                                   \
-        if (__builtin_expect(dest != CHECKED_MEM_NULL, 1)) {                                    \
-            void *const p_ = dest;                                                              \
-            ST *const d_ = CHECKED_MEM_CAST(ST *, p_);                                          \
-            const ST v_ = stored;                                                               \
-            for (rsize_t i_ = 0; i_ < n; ++i_)                                                  \
-                d_[i_] = v_;                                                                    \
-            __asm__ __volatile__("" : : "r"(d_) : "memory");                                   \
+    if (__builtin_constant_p(checked_mem_dmax) && __builtin_constant_p(checked_mem_n) &&       \
+        checked_mem_dmax <= (limit) && checked_mem_n <= checked_mem_dmax &&                    \
+        checked_mem_n <= CHECKED_MEM_INLINE_MAX / sizeof(ST) &&                                \
+        CHECKED_MEM_WITHIN_OBJECT(checked_mem_dest, checked_mem_dmax * sizeof(ST))) {           \
+        if (__builtin_expect(checked_mem_dest != CHECKED_MEM_NULL, 1)) {                        \
+            CHECKED_MEM_INLINE_STORES(ST, checked_mem_n, stored)                                \
             return MEM_OK;                                                                      \
         }                                                                                       \
-        return checked_mem_plain_##fn(dest, dmax, value, n);                                    \
+        return checked_mem_plain_##fn(checked_mem_dest, checked_mem_dmax, checked_mem_value,   \
+                                      checked_mem_n);                                           \
+    }
+/* A wipe: dmax within 1 and the limit, as the library's rules ask. */
+#define CHECKED_MEM_CONSTANT_ZERO(fn, ST, limit)                                                \
+    if (__builtin_constant_p(checked_mem_dmax) && checked_mem_dmax - 1 < (limit) &&            \
+        checked_mem_dmax <= CHECKED_MEM_INLINE_MAX / sizeof(ST) &&                             \
+        CHECKED_MEM_WITHIN_OBJECT(checked_mem_dest, checked_mem_dmax * sizeof(ST))) {           \
+        if (__builtin_expect(checked_mem_dest != CHECKED_MEM_NULL, 1)) {                        \
+            CHECKED_MEM_INLINE_STORES(ST, checked_mem_dmax, 0)                                  \
+            return MEM_OK;                                                                      \
+        }                                                                                       \
+        return checked_mem_plain_##fn(checked_mem_dest, checked_mem_dmax);                      \
     }
 #else
 #define CHECKED_MEM_PLAIN(fn, params)
 #define CHECKED_MEM_CONSTANT_COPY(fn, ST, limit, overlap)
 #define CHECKED_MEM_CONSTANT_FILL(fn, ST, limit, stored)
+#define CHECKED_MEM_CONSTANT_ZERO(fn, ST, limit)
 #endif
 
 /* The wrapper of fn, whose elements are of type ST: the parameters and the exported function's
- * arguments are those of a copy or move, or of a fill; `refusal` is the fortified mode's, the
- * annotation is defined with the wrapper in `annotator`. */
+ * arguments are those of a copy or move, a fill, a wipe or a compare; `refusal` is the
+ * fortified mode's, the annotation is defined with the wrapper in `annotator`. */
 #define CHECKED_MEM_INLINE_WRAPPER(fn, ST, params, refusal, constant, annotator, args)          \
     CHECKED_MEM_FORTIFY_ERROR(fn)                                                               \
     annotator                                                                                   \
@@ -282,13 +347,19 @@ checked_mem_inline_move_(void *dest, const void *src, size_t n)
         constant CHECKED_MEM_ANNOTATE(fn, args);                                                \
         return (fn)args;                                                                        \
     }
+#define CHECKED_MEM_REFUSAL(fn) #fn ": dmax exceeds object size"
 #define CHECKED_MEM_INLINE_COPY_OR_MOVE(fn, T, ST, set, limit, overlap)                         \
-    CHECKED_MEM_PLAIN(fn, (T * dest, rsize_t dmax, const T *src, rsize_t smax))                 \
+    CHECKED_MEM_PLAIN(fn, (T * checked_mem_dest, rsize_t checked_mem_dmax,                      \
+                           const T *checked_mem_src, rsize_t checked_mem_smax))                 \
     CHECKED_MEM_INLINE_WRAPPER(                                                                 \
-        fn, ST, (CHECKED_MEM_DEST(T), rsize_t dmax, const T *src, rsize_t smax),                \
-        checked_mem_fortify_refuse_##set(dest, size, 0, #fn ": dmax exceeds object size"),      \
+        fn, ST,                                                                                 \
+        (CHECKED_MEM_DEST(T), rsize_t checked_mem_dmax, const T *checked_mem_src,               \
+         rsize_t checked_mem_smax),                                                             \
+        checked_mem_fortify_refuse_##set(checked_mem_dest, checked_mem_size, 0,                 \
+                                         CHECKED_MEM_REFUSAL(fn)),                              \
         CHECKED_MEM_CONSTANT_COPY(fn, ST, limit, overlap),                                      \
-        CHECKED_MEM_ANNOTATOR_COPY(fn, sizeof(ST), limit, overlap), (dest, dmax, src, smax))
+        CHECKED_MEM_ANNOTATOR_COPY(fn, sizeof(ST), limit, overlap),                             \
+        (checked_mem_dest, checked_mem_dmax, checked_mem_src, checked_mem_smax))
 /* A checked copy (overlapping ranges refused) or move of elements of type ST through T *, whose
  * fortified refusal clears with the primitive `set`, with dmax at most `limit`. */
 #define CHECKED_MEM_INLINE_COPY(fn, T, ST, set, limit)                                          \
@@ -298,13 +369,41 @@ checked_mem_inline_move_(void *dest, const void *src, size_t n)
 /* A checked fill of elements of type ST through T *, value of type VT, which the fill stores as
  * `stored`. */
 #define CHECKED_MEM_INLINE_FILL(fn, T, VT, ST, set, limit, stored)                              \
-    CHECKED_MEM_PLAIN(fn, (T * dest, rsize_t dmax, VT value, rsize_t n))                        \
-    CHECKED_MEM_INLINE_WRAPPER(fn, ST, (CHECKED_MEM_DEST(T), rsize_t dmax, VT value, rsize_t n),  \
-                               checked_mem_fortify_refuse_##set(dest, size, stored,             \
-                                                                #fn ": dmax exceeds object size"), \
-                               CHECKED_MEM_CONSTANT_FILL(fn, ST, limit, stored),                \
-                               CHECKED_MEM_ANNOTATOR_FILL(fn, sizeof(ST), limit),               \
-                               (dest, dmax, value, n))
+    CHECKED_MEM_PLAIN(fn, (T * checked_mem_dest, rsize_t checked_mem_dmax, VT checked_mem_value, \
+                           rsize_t checked_mem_n))                                              \
+    CHECKED_MEM_INLINE_WRAPPER(                                                                 \
+        fn, ST,                                                                                 \
+        (CHECKED_MEM_DEST(T), rsize_t checked_mem_dmax, VT checked_mem_value,                   \
+         rsize_t checked_mem_n),                                                                \
+        checked_mem_fortify_refuse_##set(checked_mem_dest, checked_mem_size, stored,            \
+                                         CHECKED_MEM_REFUSAL(fn)),                              \
+        CHECKED_MEM_CONSTANT_FILL(fn, ST, limit, stored),                                       \
+        CHECKED_MEM_ANNOTATOR_FILL(fn, VT, sizeof(ST), limit),                                  \
+        (checked_mem_dest, checked_mem_dmax, checked_mem_value, checked_mem_n))
+/* A checked wipe of elements of type ST through T *: the fortified refusal clears the object,
+ * as a copy's does. */
+#define CHECKED_MEM_INLINE_ZERO(fn, T, ST, set, limit)                                          \
+    CHECKED_MEM_PLAIN(fn, (T * checked_mem_dest, rsize_t checked_mem_dmax))                     \
+    CHECKED_MEM_INLINE_WRAPPER(fn, ST, (CHECKED_MEM_DEST(T), rsize_t checked_mem_dmax),         \
+                               checked_mem_fortify_refuse_##set(checked_mem_dest,               \
+                                                                checked_mem_size, 0,            \
+                                                                CHECKED_MEM_REFUSAL(fn)),       \
+                               CHECKED_MEM_CONSTANT_ZERO(fn, ST, limit),                        \
+                               CHECKED_MEM_ANNOTATOR_ZERO(fn, sizeof(ST), limit),               \
+                               (checked_mem_dest, checked_mem_dmax))
+/* A checked compare of elements of type ST through const T *. Its fortified refusal writes
+ * nothing of either range, and src is measured as a copy's is: not at all (GCC's access
+ * attributes warn of a constant smax beyond it). A compare has no constant-size path: its
+ * constant time is the library's kernel's, which no inline loop the compiler may rewrite into
+ * an early exit could promise. */
+#define CHECKED_MEM_INLINE_COMPARE(fn, T, ST, limit)                                            \
+    CHECKED_MEM_INLINE_WRAPPER(                                                                 \
+        fn, ST,                                                                                 \
+        (CHECKED_MEM_DEST(const T), rsize_t checked_mem_dmax, const T *checked_mem_src,         \
+         rsize_t checked_mem_smax, int *checked_mem_diff),                                      \
+        checked_mem_fortify_refuse_compare(checked_mem_diff, CHECKED_MEM_REFUSAL(fn)), ,        \
+        CHECKED_MEM_ANNOTATOR_COMPARE(fn, sizeof(ST), limit),                                   \
+        (checked_mem_dest, checked_mem_dmax, checked_mem_src, checked_mem_smax, checked_mem_diff))
 
 CHECKED_MEM_INLINE_COPY(memcpy_s, void, uint8_t, mem_prim_set, MAX_MEM_BYTES)
 CHECKED_MEM_INLINE_COPY(memcpy16_s, uint16_t, uint16_t, mem_prim_set16, MAX_MEM_ELEMS16)
@@ -321,23 +420,36 @@ CHECKED_MEM_INLINE_COPY(wmemcpy_s, wchar_t, uint32_t, mem_prim_set32, MAX_MEM_EL
 CHECKED_MEM_INLINE_MOVE(wmemmove_s, wchar_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32)
 #endif
 CHECKED_MEM_INLINE_FILL(memset_s, void, int, uint8_t, mem_prim_set, MAX_MEM_BYTES,
-                        CHECKED_MEM_CAST(uint8_t, value))
+                        CHECKED_MEM_CAST(uint8_t, checked_mem_value))
 CHECKED_MEM_INLINE_FILL(memset16_s, uint16_t, uint16_t, uint16_t, mem_prim_set16, MAX_MEM_ELEMS16,
-                        value)
+                        checked_mem_value)
 CHECKED_MEM_INLINE_FILL(memset32_s, uint32_t, uint32_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32,
-                        value)
+                        checked_mem_value)
+CHECKED_MEM_INLINE_ZERO(memzero_s, void, uint8_t, mem_prim_set, MAX_MEM_BYTES)
+CHECKED_MEM_INLINE_ZERO(memzero16_s, uint16_t, uint16_t, mem_prim_set16, MAX_MEM_ELEMS16)
+CHECKED_MEM_INLINE_ZERO(memzero32_s, uint32_t, uint32_t, mem_prim_set32, MAX_MEM_ELEMS32)
+CHECKED_MEM_INLINE_COMPARE(memcmp_s, void, uint8_t, MAX_MEM_BYTES)
+CHECKED_MEM_INLINE_COMPARE(memcmp16_s, uint16_t, uint16_t, MAX_MEM_ELEMS16)
+CHECKED_MEM_INLINE_COMPARE(memcmp32_s, uint32_t, uint32_t, MAX_MEM_ELEMS32)
 
-#define memcpy_s(dest, dmax, src, smax) checked_mem_inline_memcpy_s(dest, dmax, src, smax)
-#define memcpy16_s(dest, dmax, src, smax) checked_mem_inline_memcpy16_s(dest, dmax, src, smax)
-#define memcpy32_s(dest, dmax, src, smax) checked_mem_inline_memcpy32_s(dest, dmax, src, smax)
-#define memmove_s(dest, dmax, src, smax) checked_mem_inline_memmove_s(dest, dmax, src, smax)
-#define memmove16_s(dest, dmax, src, smax) checked_mem_inline_memmove16_s(dest, dmax, src, smax)
-#define memmove32_s(dest, dmax, src, smax) checked_mem_inline_memmove32_s(dest, dmax, src, smax)
-#define wmemcpy_s(dest, dmax, src, smax) checked_mem_inline_wmemcpy_s(dest, dmax, src, smax)
-#define wmemmove_s(dest, dmax, src, smax) checked_mem_inline_wmemmove_s(dest, dmax, src, smax)
-#define memset_s(dest, dmax, value, n) checked_mem_inline_memset_s(dest, dmax, value, n)
-#define memset16_s(dest, dmax, value, n) checked_mem_inline_memset16_s(dest, dmax, value, n)
-#define memset32_s(dest, dmax, value, n) checked_mem_inline_memset32_s(dest, dmax, value, n)
+/* The macros take their arguments as they come, and so name none. */
+#define memcpy_s(...) checked_mem_inline_memcpy_s(__VA_ARGS__)
+#define memcpy16_s(...) checked_mem_inline_memcpy16_s(__VA_ARGS__)
+#define memcpy32_s(...) checked_mem_inline_memcpy32_s(__VA_ARGS__)
+#define memmove_s(...) checked_mem_inline_memmove_s(__VA_ARGS__)
+#define memmove16_s(...) checked_mem_inline_memmove16_s(__VA_ARGS__)
+#define memmove32_s(...) checked_mem_inline_memmove32_s(__VA_ARGS__)
+#define wmemcpy_s(...) checked_mem_inline_wmemcpy_s(__VA_ARGS__)
+#define wmemmove_s(...) checked_mem_inline_wmemmove_s(__VA_ARGS__)
+#define memset_s(...) checked_mem_inline_memset_s(__VA_ARGS__)
+#define memset16_s(...) checked_mem_inline_memset16_s(__VA_ARGS__)
+#define memset32_s(...) checked_mem_inline_memset32_s(__VA_ARGS__)
+#define memzero_s(...) checked_mem_inline_memzero_s(__VA_ARGS__)
+#define memzero16_s(...) checked_mem_inline_memzero16_s(__VA_ARGS__)
+#define memzero32_s(...) checked_mem_inline_memzero32_s(__VA_ARGS__)
+#define memcmp_s(...) checked_mem_inline_memcmp_s(__VA_ARGS__)
+#define memcmp16_s(...) checked_mem_inline_memcmp16_s(__VA_ARGS__)
+#define memcmp32_s(...) checked_mem_inline_memcmp32_s(__VA_ARGS__)
 
 #ifdef CHECKED_MEM_ANNOTATED
 /* The primitives' wrappers, under a sanitizer only: the primitives check nothing, so the
@@ -351,11 +463,15 @@ CHECKED_MEM_INLINE_FILL(memset32_s, uint32_t, uint32_t, uint32_t, mem_prim_set32
         (fn)args;                                                                               \
     }
 #define CHECKED_MEM_INLINE_PRIM_SET(fn, T, ST)                                                  \
-    CHECKED_MEM_INLINE_PRIMITIVE(fn, (T * dest, uint32_t len, ST value),                        \
-                                 CHECKED_MEM_ANNOTATOR_SET(fn, sizeof(ST)), (dest, len, value))
+    CHECKED_MEM_INLINE_PRIMITIVE(                                                               \
+        fn, (T * checked_mem_dest, uint32_t checked_mem_len, ST checked_mem_value),             \
+        CHECKED_MEM_ANNOTATOR_SET(fn, sizeof(ST)),                                              \
+        (checked_mem_dest, checked_mem_len, checked_mem_value))
 #define CHECKED_MEM_INLINE_PRIM_MOVE(fn, T, ST)                                                 \
-    CHECKED_MEM_INLINE_PRIMITIVE(fn, (T * dest, const T *src, uint32_t len),                    \
-                                 CHECKED_MEM_ANNOTATOR_MOVE(fn, sizeof(ST)), (dest, src, len))
+    CHECKED_MEM_INLINE_PRIMITIVE(                                                               \
+        fn, (T * checked_mem_dest, const T *checked_mem_src, uint32_t checked_mem_len),         \
+        CHECKED_MEM_ANNOTATOR_MOVE(fn, sizeof(ST)),                                             \
+        (checked_mem_dest, checked_mem_src, checked_mem_len))
 
 CHECKED_MEM_INLINE_PRIM_SET(mem_prim_set, void, uint8_t)
 CHECKED_MEM_INLINE_PRIM_SET(mem_prim_set16, uint16_t, uint16_t)
@@ -365,13 +481,13 @@ CHECKED_MEM_INLINE_PRIM_MOVE(mem_prim_move8, uint8_t, uint8_t)
 CHECKED_MEM_INLINE_PRIM_MOVE(mem_prim_move16, uint16_t, uint16_t)
 CHECKED_MEM_INLINE_PRIM_MOVE(mem_prim_move32, uint32_t, uint32_t)
 
-#define mem_prim_set(dest, len, value) checked_mem_inline_mem_prim_set(dest, len, value)
-#define mem_prim_set16(dest, len, value) checked_mem_inline_mem_prim_set16(dest, len, value)
-#define mem_prim_set32(dest, len, value) checked_mem_inline_mem_prim_set32(dest, len, value)
-#define mem_prim_move(dest, src, len) checked_mem_inline_mem_prim_move(dest, src, len)
-#define mem_prim_move8(dest, src, len) checked_mem_inline_mem_prim_move8(dest, src, len)
-#define mem_prim_move16(dest, src, len) checked_mem_inline_mem_prim_move16(dest, src, len)
-#define mem_prim_move32(dest, src, len) checked_mem_inline_mem_prim_move32(dest, src, len)
+#define mem_prim_set(...) checked_mem_inline_mem_prim_set(__VA_ARGS__)
+#define mem_prim_set16(...) checked_mem_inline_mem_prim_set16(__VA_ARGS__)
+#define mem_prim_set32(...) checked_mem_inline_mem_prim_set32(__VA_ARGS__)
+#define mem_prim_move(...) checked_mem_inline_mem_prim_move(__VA_ARGS__)
+#define mem_prim_move8(...) checked_mem_inline_mem_prim_move8(__VA_ARGS__)
+#define mem_prim_move16(...) checked_mem_inline_mem_prim_move16(__VA_ARGS__)
+#define mem_prim_move32(...) checked_mem_inline_mem_prim_move32(__VA_ARGS__)
 #endif /* annotated */
 
 #if defined(__clang__)

@@ -37,28 +37,66 @@ enum checked_mem_reach {
     CHECKED_MEM_COPIES_SMAX
 };
 CHECKED_MEM_SANITIZER_INLINE enum checked_mem_reach
-checked_mem_copy_reach(const void *dest, rsize_t dmax, const void *src, rsize_t smax,
-                       __SIZE_TYPE__ width, rsize_t limit, int refuses_overlap)
+checked_mem_copy_reach(const void *checked_mem_dest, rsize_t checked_mem_dmax,
+                       const void *checked_mem_src, rsize_t checked_mem_smax,
+                       __SIZE_TYPE__ checked_mem_width, rsize_t checked_mem_limit,
+                       int checked_mem_refuses_overlap)
 {
-    const uintptr_t d = (uintptr_t)dest;
-    const uintptr_t s = (uintptr_t)src;
-    if (dest == 0 || dmax == 0 || dmax > limit)
+    const uintptr_t checked_mem_d = CHECKED_MEM_ADDRESS(checked_mem_dest);
+    const uintptr_t checked_mem_s = CHECKED_MEM_ADDRESS(checked_mem_src);
+    if (checked_mem_dest == CHECKED_MEM_NULL || checked_mem_dmax == 0 ||
+        checked_mem_dmax > checked_mem_limit)
         return CHECKED_MEM_TOUCHES_NOTHING;
-    if (smax == 0 || smax > dmax || src == 0)
+    if (checked_mem_smax == 0 || checked_mem_smax > checked_mem_dmax ||
+        checked_mem_src == CHECKED_MEM_NULL)
         return CHECKED_MEM_CLEARS_DMAX;
-    if (refuses_overlap && ((d > s && d - s < smax * width) || (s > d && s - d < dmax * width)))
+    if (checked_mem_refuses_overlap &&
+        ((checked_mem_d > checked_mem_s &&
+          checked_mem_d - checked_mem_s < checked_mem_smax * checked_mem_width) ||
+         (checked_mem_s > checked_mem_d &&
+          checked_mem_s - checked_mem_d < checked_mem_dmax * checked_mem_width)))
         return CHECKED_MEM_CLEARS_DMAX;
     return CHECKED_MEM_COPIES_SMAX;
 }
 
 /* The elements a checked fill writes: none (dest null, dmax above the limit), all dmax (n above
  * dmax), or n. */
-CHECKED_MEM_SANITIZER_INLINE rsize_t checked_mem_fill_reach(const void *dest, rsize_t dmax,
-                                                            rsize_t n, rsize_t limit)
+CHECKED_MEM_SANITIZER_INLINE rsize_t checked_mem_fill_reach(const void *checked_mem_dest,
+                                                            rsize_t checked_mem_dmax,
+                                                            rsize_t checked_mem_n,
+                                                            rsize_t checked_mem_limit)
 {
-    if (dest == 0 || dmax > limit)
+    if (checked_mem_dest == CHECKED_MEM_NULL || checked_mem_dmax > checked_mem_limit)
         return 0;
-    return n > dmax ? dmax : n;
+    return checked_mem_n > checked_mem_dmax ? checked_mem_dmax : checked_mem_n;
+}
+
+/* The elements a checked wipe writes: all dmax where its rules hold (dest set, dmax within 1
+ * and the limit), else none. */
+CHECKED_MEM_SANITIZER_INLINE rsize_t checked_mem_zero_reach(const void *checked_mem_dest,
+                                                            rsize_t checked_mem_dmax,
+                                                            rsize_t checked_mem_limit)
+{
+    return checked_mem_dest != CHECKED_MEM_NULL && checked_mem_dmax - 1 < checked_mem_limit
+               ? checked_mem_dmax
+               : 0;
+}
+
+/* The elements a checked compare reads of each range: smax where every rule holds, else none.
+ * It writes *diff whenever diff is set, the rules broken or not. */
+CHECKED_MEM_SANITIZER_INLINE rsize_t checked_mem_compare_reach(const void *checked_mem_dest,
+                                                               rsize_t checked_mem_dmax,
+                                                               const void *checked_mem_src,
+                                                               rsize_t checked_mem_smax,
+                                                               const int *checked_mem_diff,
+                                                               rsize_t checked_mem_limit)
+{
+    return checked_mem_dest != CHECKED_MEM_NULL && checked_mem_src != CHECKED_MEM_NULL &&
+                   checked_mem_diff != CHECKED_MEM_NULL &&
+                   checked_mem_dmax - 1 < checked_mem_limit &&
+                   checked_mem_smax - 1 < checked_mem_dmax
+               ? checked_mem_smax
+               : 0;
 }
 
 #if defined(CHECKED_MEM_ANNOTATE_ASAN)
@@ -89,8 +127,9 @@ static __attribute__((__noinline__, __unused__)) void *checked_mem_asan_caller_p
     do {                                                                                        \
         const __SIZE_TYPE__ checked_mem_bytes = (bytes);                                        \
         void *const checked_mem_bad =                                                           \
-            __asan_region_is_poisoned((void *)(uintptr_t)(p), checked_mem_bytes);              \
-        if (checked_mem_bad != 0)                                                               \
+            __asan_region_is_poisoned(CHECKED_MEM_REINTERPRET(void *, CHECKED_MEM_ADDRESS(p)),    \
+                                      checked_mem_bytes);                                   \
+        if (checked_mem_bad != CHECKED_MEM_NULL)                                                \
             __asan_report_error(checked_mem_asan_caller_pc(), __builtin_frame_address(0),       \
                                 __builtin_frame_address(0), checked_mem_bad, is_write,          \
                                 checked_mem_bytes);                                             \
@@ -102,6 +141,7 @@ static __attribute__((__noinline__, __unused__)) void *checked_mem_asan_caller_p
         CHECKED_MEM_ASAN_ACCESS(dest, bytes, 1);                                                \
     } while (0)
 #define CHECKED_MEM_SANITIZE_WRITE(dest, bytes) CHECKED_MEM_ASAN_ACCESS(dest, bytes, 1)
+#define CHECKED_MEM_SANITIZE_READ(src, bytes) CHECKED_MEM_ASAN_ACCESS(src, bytes, 0)
 
 #else /* MemorySanitizer */
 
@@ -117,65 +157,104 @@ static __attribute__((__noinline__, __unused__)) void *checked_mem_asan_caller_p
 
 CHECKED_MEM_SANITIZER_INLINE int checked_mem_msan_library_carries_shadow(void)
 {
-    uint8_t from, to = 0;
-    __msan_poison(&from, 1);
-    (mem_prim_move)(&to, &from, 1);
-    return __msan_test_shadow(&to, 1) == 0;
+    uint8_t checked_mem_from, checked_mem_to = 0;
+    __msan_poison(&checked_mem_from, 1);
+    (mem_prim_move)(&checked_mem_to, &checked_mem_from, 1);
+    return __msan_test_shadow(&checked_mem_to, 1) == 0;
 }
-CHECKED_MEM_SANITIZER_INLINE void checked_mem_msan_move(void *dest, const void *src,
-                                                        __SIZE_TYPE__ bytes)
+CHECKED_MEM_SANITIZER_INLINE void checked_mem_msan_move(void *checked_mem_dest,
+                                                        const void *checked_mem_src,
+                                                        __SIZE_TYPE__ checked_mem_bytes)
 {
-    const uintptr_t d = (uintptr_t)dest;
-    const uintptr_t s = (uintptr_t)src;
-    if ((d - s >= bytes && s - d >= bytes) || !checked_mem_msan_library_carries_shadow())
-        __msan_copy_shadow(dest, src, bytes);
+    const uintptr_t checked_mem_d = CHECKED_MEM_ADDRESS(checked_mem_dest);
+    const uintptr_t checked_mem_s = CHECKED_MEM_ADDRESS(checked_mem_src);
+    if ((checked_mem_d - checked_mem_s >= checked_mem_bytes &&
+         checked_mem_s - checked_mem_d >= checked_mem_bytes) ||
+        !checked_mem_msan_library_carries_shadow())
+        __msan_copy_shadow(checked_mem_dest, checked_mem_src, checked_mem_bytes);
 }
 #define CHECKED_MEM_SANITIZE_MOVE(dest, src, bytes) checked_mem_msan_move(dest, src, bytes)
 #define CHECKED_MEM_SANITIZE_WRITE(dest, bytes) __msan_unpoison(dest, bytes)
+/* What a compare reads decides its result, as memcmp's interceptor checks: it must be
+ * initialised. */
+#define CHECKED_MEM_SANITIZE_READ(src, bytes) __msan_check_mem_is_initialized(src, bytes)
 
 #endif /* MemorySanitizer */
 
-/* The annotators, over the sanitizer's two verbs: SANITIZE_MOVE (bytes read from src and
- * written to dest) and SANITIZE_WRITE (bytes written to dest). Each takes the arguments of its
- * function. */
+/* The annotators, over the sanitizer's three verbs: SANITIZE_MOVE (bytes read from src and
+ * written to dest), SANITIZE_WRITE (bytes written to dest) and SANITIZE_READ (bytes read). Each
+ * takes the arguments of its function. */
 #define CHECKED_MEM_ANNOTATE(fn, args) CHECKED_MEM_ANNOTATOR_NAME(fn) args
 #define CHECKED_MEM_ANNOTATOR_COPY(fn, width, limit, refuses_overlap)                           \
-    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, rsize_t dmax,              \
-                                                         const void *src, rsize_t smax)         \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(                                       \
+        void *checked_mem_dest, rsize_t checked_mem_dmax, const void *checked_mem_src,          \
+        rsize_t checked_mem_smax)                                                               \
     {                                                                                           \
-        const enum checked_mem_reach r =                                                        \
-            checked_mem_copy_reach(dest, dmax, src, smax, width, limit, refuses_overlap);       \
-        if (r == CHECKED_MEM_COPIES_SMAX)                                                       \
-            CHECKED_MEM_SANITIZE_MOVE(dest, src, smax * (width));                               \
-        else if (r == CHECKED_MEM_CLEARS_DMAX)                                                  \
-            CHECKED_MEM_SANITIZE_WRITE(dest, dmax * (width));                                   \
+        const enum checked_mem_reach checked_mem_r =                                            \
+            checked_mem_copy_reach(checked_mem_dest, checked_mem_dmax, checked_mem_src,         \
+                                   checked_mem_smax, width, limit, refuses_overlap);            \
+        if (checked_mem_r == CHECKED_MEM_COPIES_SMAX)                                           \
+            CHECKED_MEM_SANITIZE_MOVE(checked_mem_dest, checked_mem_src,                        \
+                                      checked_mem_smax * (width));                              \
+        else if (checked_mem_r == CHECKED_MEM_CLEARS_DMAX)                                      \
+            CHECKED_MEM_SANITIZE_WRITE(checked_mem_dest, checked_mem_dmax * (width));           \
     }
-#define CHECKED_MEM_ANNOTATOR_FILL(fn, width, limit)                                            \
-    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, rsize_t dmax, int value,   \
-                                                         rsize_t n)                             \
+#define CHECKED_MEM_ANNOTATOR_FILL(fn, VT, width, limit)                                        \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(                                       \
+        void *checked_mem_dest, rsize_t checked_mem_dmax, VT checked_mem_value,                 \
+        rsize_t checked_mem_n)                                                                  \
     {                                                                                           \
-        (void)value;                                                                            \
-        CHECKED_MEM_SANITIZE_WRITE(dest, checked_mem_fill_reach(dest, dmax, n, limit) * (width)); \
+        (void)checked_mem_value;                                                                \
+        CHECKED_MEM_SANITIZE_WRITE(checked_mem_dest,                                            \
+                                   checked_mem_fill_reach(checked_mem_dest, checked_mem_dmax,   \
+                                                          checked_mem_n, limit) *               \
+                                       (width));                                                \
+    }
+#define CHECKED_MEM_ANNOTATOR_ZERO(fn, width, limit)                                            \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *checked_mem_dest,                \
+                                                         rsize_t checked_mem_dmax)              \
+    {                                                                                           \
+        CHECKED_MEM_SANITIZE_WRITE(                                                             \
+            checked_mem_dest,                                                                   \
+            checked_mem_zero_reach(checked_mem_dest, checked_mem_dmax, limit) * (width));       \
+    }
+#define CHECKED_MEM_ANNOTATOR_COMPARE(fn, width, limit)                                         \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(                                       \
+        const void *checked_mem_dest, rsize_t checked_mem_dmax, const void *checked_mem_src,    \
+        rsize_t checked_mem_smax, int *checked_mem_diff)                                        \
+    {                                                                                           \
+        const __SIZE_TYPE__ checked_mem_read =                                                  \
+            checked_mem_compare_reach(checked_mem_dest, checked_mem_dmax, checked_mem_src,      \
+                                      checked_mem_smax, checked_mem_diff, limit) *              \
+            (width);                                                                            \
+        CHECKED_MEM_SANITIZE_READ(checked_mem_dest, checked_mem_read);                          \
+        CHECKED_MEM_SANITIZE_READ(checked_mem_src, checked_mem_read);                           \
+        if (checked_mem_diff != CHECKED_MEM_NULL)                                               \
+            CHECKED_MEM_SANITIZE_WRITE(checked_mem_diff, sizeof *checked_mem_diff);             \
     }
 #define CHECKED_MEM_ANNOTATOR_SET(fn, width)                                                    \
-    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, uint32_t len,              \
-                                                         uint32_t value)                        \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(                                       \
+        void *checked_mem_dest, uint32_t checked_mem_len, uint32_t checked_mem_value)           \
     {                                                                                           \
-        (void)value;                                                                            \
-        CHECKED_MEM_SANITIZE_WRITE(dest, (__SIZE_TYPE__)len * (width));                         \
+        (void)checked_mem_value;                                                                \
+        CHECKED_MEM_SANITIZE_WRITE(checked_mem_dest,                                            \
+                                   CHECKED_MEM_CAST(__SIZE_TYPE__, checked_mem_len) * (width)); \
     }
 #define CHECKED_MEM_ANNOTATOR_MOVE(fn, width)                                                   \
-    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(void *dest, const void *src,           \
-                                                         uint32_t len)                          \
+    CHECKED_MEM_ANNOTATOR CHECKED_MEM_ANNOTATOR_NAME(fn)(                                       \
+        void *checked_mem_dest, const void *checked_mem_src, uint32_t checked_mem_len)          \
     {                                                                                           \
-        CHECKED_MEM_SANITIZE_MOVE(dest, src, (__SIZE_TYPE__)len * (width));                     \
+        CHECKED_MEM_SANITIZE_MOVE(checked_mem_dest, checked_mem_src,                            \
+                                  CHECKED_MEM_CAST(__SIZE_TYPE__, checked_mem_len) * (width));  \
     }
 /* What the fortified mode's refusal writes: the object the compiler sees. */
 #define CHECKED_MEM_ANNOTATE_WRITTEN(dest, bytes) CHECKED_MEM_SANITIZE_WRITE(dest, bytes)
 
 #else /* no sanitizer */
 #define CHECKED_MEM_ANNOTATOR_COPY(fn, width, limit, refuses_overlap)
-#define CHECKED_MEM_ANNOTATOR_FILL(fn, width, limit)
+#define CHECKED_MEM_ANNOTATOR_FILL(fn, VT, width, limit)
+#define CHECKED_MEM_ANNOTATOR_ZERO(fn, width, limit)
+#define CHECKED_MEM_ANNOTATOR_COMPARE(fn, width, limit)
 #define CHECKED_MEM_ANNOTATOR_SET(fn, width)
 #define CHECKED_MEM_ANNOTATOR_MOVE(fn, width)
 #define CHECKED_MEM_ANNOTATE(fn, args) ((void)0)

@@ -57,17 +57,23 @@ struct Pair {
     E b[16 / sizeof(E)];
 };
 
+// What a function writes into dest: a copy or move its source (a refusal clears), a fill the
+// value, a wipe zeros (all dmax elements), a compare nothing (it sets *diff, which is `diff`).
+enum class Kind { copy, fill, wipe, compare };
+int diff;
+
 // One traits type per checked function: `call` is a direct (so fortified) call of it, always
 // inlined so that it sits where the object is allocated, whatever an instrumented build does to
 // inlining; `call_on_a` is one on the member a, named in the call itself, where clang measures
-// it. Copies and moves read from `src`; fills write `value`.
-template <typename E, bool IsFill>
+// it. Copies, moves and compares read from `src`; fills write `value`.
+template <typename E, Kind K>
 struct Fn {
     using Elem = E;
-    static constexpr bool is_fill = IsFill;
+    static constexpr Kind kind = K;
+    static constexpr bool is_fill = K == Kind::fill;
 };
 #define CHECKED_MEM_COPY_TRAITS(type, fn, E)                                                     \
-    struct type : Fn<E, false> {                                                                 \
+    struct type : Fn<E, Kind::copy> {                                                            \
         static constexpr const char *name = #fn;                                                 \
         __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *s,       \
                                                            rsize_t n, E)                         \
@@ -81,7 +87,7 @@ struct Fn {
         }                                                                                        \
     }
 #define CHECKED_MEM_FILL_TRAITS(type, fn, E)                                                     \
-    struct type : Fn<E, true> {                                                                  \
+    struct type : Fn<E, Kind::fill> {                                                            \
         static constexpr const char *name = #fn;                                                 \
         __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *,        \
                                                            rsize_t n, E value)                   \
@@ -105,6 +111,40 @@ CHECKED_MEM_COPY_TRAITS(Wmemmove, wmemmove_s, wchar_t);
 CHECKED_MEM_FILL_TRAITS(Memset, memset_s, uint8_t);
 CHECKED_MEM_FILL_TRAITS(Memset16, memset16_s, uint16_t);
 CHECKED_MEM_FILL_TRAITS(Memset32, memset32_s, uint32_t);
+#define CHECKED_MEM_WIPE_TRAITS(type, fn, E)                                                     \
+    struct type : Fn<E, Kind::wipe> {                                                            \
+        static constexpr const char *name = #fn;                                                 \
+        __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *,        \
+                                                           rsize_t, E)                           \
+        {                                                                                        \
+            return fn(d, dmax);                                                                  \
+        }                                                                                        \
+        __attribute__((always_inline)) static errno_t call_on_a(Pair<E> &p, rsize_t dmax,        \
+                                                                const E *, rsize_t, E)           \
+        {                                                                                        \
+            return fn(p.a, dmax);                                                                \
+        }                                                                                        \
+    }
+#define CHECKED_MEM_COMPARE_TRAITS(type, fn, E)                                                  \
+    struct type : Fn<E, Kind::compare> {                                                         \
+        static constexpr const char *name = #fn;                                                 \
+        __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *s,       \
+                                                           rsize_t n, E)                         \
+        {                                                                                        \
+            return fn(d, dmax, s, n, &diff);                                                     \
+        }                                                                                        \
+        __attribute__((always_inline)) static errno_t call_on_a(Pair<E> &p, rsize_t dmax,        \
+                                                                const E *s, rsize_t n, E)        \
+        {                                                                                        \
+            return fn(p.a, dmax, s, n, &diff);                                                   \
+        }                                                                                        \
+    }
+CHECKED_MEM_WIPE_TRAITS(Memzero, memzero_s, uint8_t);
+CHECKED_MEM_WIPE_TRAITS(Memzero16, memzero16_s, uint16_t);
+CHECKED_MEM_WIPE_TRAITS(Memzero32, memzero32_s, uint32_t);
+CHECKED_MEM_COMPARE_TRAITS(Memcmp, memcmp_s, uint8_t);
+CHECKED_MEM_COMPARE_TRAITS(Memcmp16, memcmp16_s, uint16_t);
+CHECKED_MEM_COMPARE_TRAITS(Memcmp32, memcmp32_s, uint32_t);
 
 template <typename F>
 class Fortified : public ::testing::Test {
@@ -116,28 +156,51 @@ protected:
     void SetUp() override
     {
         calls.clear();
+        diff = 2;
         for (size_t i = 0; i < 64; ++i)
             src[i] = static_cast<Elem>(0x01030507u * (i + 1));
         previous_ = set_mem_constraint_handler_s(record);
     }
     void TearDown() override { set_mem_constraint_handler_s(previous_); }
 
-    // What a refusal leaves: the object's whole elements cleared (a fill: set to the value),
-    // the rest of the arena untouched.
-    static std::vector<uint8_t> refused(size_t object_bytes)
+    // What a refusal leaves: the object's whole elements, from `offset` bytes into the arena,
+    // cleared (a fill: set to the value; a compare writes none), the rest of the arena
+    // untouched.
+    static std::vector<uint8_t> refused(size_t object_bytes, size_t offset = 0)
     {
         std::vector<uint8_t> model(kArena, kUntouched);
-        const size_t elems = object_bytes / sizeof(Elem);
+        const size_t elems = F::kind == Kind::compare ? 0 : object_bytes / sizeof(Elem);
         const Elem v = F::is_fill ? kValue : Elem{0};
         for (size_t i = 0; i < elems; ++i)
-            memcpy(model.data() + i * sizeof(Elem), &v, sizeof v);
+            memcpy(model.data() + offset + i * sizeof(Elem), &v, sizeof v);
         return model;
     }
 
-    void expect_refused(errno_t status, size_t object_bytes)
+    // What a call that goes ahead stores in element i: a copy its source, a fill the value, a
+    // wipe zero (a compare stores nothing: see `reach`).
+    Elem stored(size_t i) const
+    {
+        return F::kind == Kind::fill ? kValue : F::kind == Kind::wipe ? Elem{0} : src[i];
+    }
+    // How many elements of dest a call with every rule kept writes.
+    static size_t reach(rsize_t dmax, rsize_t n)
+    {
+        return F::kind == Kind::compare ? 0 : F::kind == Kind::wipe ? dmax : n;
+    }
+    static Elem untouched()
+    {
+        Elem e;
+        memset(&e, kUntouched, sizeof e);
+        return e;
+    }
+
+    void expect_refused(errno_t status, size_t object_bytes, size_t offset = 0)
     {
         EXPECT_EQ(status, MEM_EBOUNDS);
-        const auto model = refused(object_bytes);
+        if (F::kind == Kind::compare) {
+            EXPECT_EQ(diff, -1);
+        }
+        const auto model = refused(object_bytes, offset);
         EXPECT_EQ(std::vector<uint8_t>(arena, arena + kArena), model);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].msg, std::string(F::name) + ": dmax exceeds object size");
@@ -151,7 +214,8 @@ private:
 };
 
 using Functions = ::testing::Types<Memcpy, Memcpy16, Memcpy32, Memmove, Memmove16, Memmove32,
-                                   Wmemcpy, Wmemmove, Memset, Memset16, Memset32>;
+                                   Wmemcpy, Wmemmove, Memset, Memset16, Memset32, Memzero,
+                                   Memzero16, Memzero32, Memcmp, Memcmp16, Memcmp32>;
 struct Named {
     template <typename F>
     static std::string GetName(int)
@@ -190,32 +254,32 @@ TYPED_TEST(Fortified, DmaxWithinTheObjectIsThePlainCall)
     using Elem = typename TestFixture::Elem;
     const size_t bytes = 19;
     const size_t elems = bytes / sizeof(Elem);
-    std::vector<uint8_t> model(kArena, kUntouched);
-    // n of elems + 1 breaks the plain rule "smax (n) exceeds dmax", which writes all dmax
-    // elements; a copy writes the source, a fill the value.
+    // n of elems + 1 breaks the plain rule "smax (n) exceeds dmax", on which a copy clears all
+    // dmax elements, a fill sets them to the value and a compare writes none (a wipe has no n).
     for (rsize_t n : {rsize_t{1}, rsize_t{elems}, rsize_t{elems + 1}}) {
         SCOPED_TRACE(n);
         calls.clear();
         auto *obj = static_cast<Elem *>(fortify_arena_alloc(at_run_time(bytes)));
         const errno_t status = TypeParam::call(obj, elems, this->src, n, this->kValue);
+        const bool broken = n > elems && TypeParam::kind != Kind::wipe;
         std::vector<uint8_t> model(kArena, kUntouched);
-        for (size_t i = 0; i < std::min<size_t>(n, elems); ++i) {
-            const Elem v = TypeParam::is_fill ? this->kValue : this->src[i];
+        const size_t written = broken ? this->reach(elems, elems) : this->reach(elems, n);
+        for (size_t i = 0; i < written; ++i) {
+            const Elem v = broken && TypeParam::kind == Kind::copy ? Elem{0} : this->stored(i);
             memcpy(model.data() + i * sizeof(Elem), &v, sizeof v);
         }
-        if (n > elems) {
-            const Elem zero{};
+        if (broken) {
             EXPECT_EQ(status, MEM_EBOUNDS);
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].msg, std::string(TypeParam::name) +
                                         (TypeParam::is_fill ? ": n exceeds dmax"
                                                             : ": smax exceeds dmax"));
-            if (!TypeParam::is_fill)
-                for (size_t i = 0; i < elems; ++i)
-                    memcpy(model.data() + i * sizeof(Elem), &zero, sizeof zero);
         } else {
             EXPECT_EQ(status, MEM_OK);
             EXPECT_TRUE(calls.empty());
+        }
+        if (TypeParam::kind == Kind::compare) { // the untouched dest is the larger
+            EXPECT_EQ(diff, broken ? -1 : 1);
         }
         EXPECT_EQ(std::vector<uint8_t>(arena, arena + kArena), model);
     }
@@ -234,7 +298,9 @@ TYPED_TEST(Fortified, RefusesOnTheHeapAndTheStack)
     auto *stack = static_cast<Elem *>(__builtin_alloca(bytes));
     memset(stack, kUntouched, bytes);
     EXPECT_EQ(TypeParam::call(stack, 5, this->src, 1, this->kValue), MEM_EBOUNDS);
-    const Elem v = TypeParam::is_fill ? this->kValue : Elem{0};
+    const Elem v = TypeParam::kind == Kind::compare ? this->untouched()
+                   : TypeParam::is_fill                ? this->kValue
+                                                       : Elem{0};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(heap[i], v);
         EXPECT_EQ(stack[i], v);
@@ -243,6 +309,35 @@ TYPED_TEST(Fortified, RefusesOnTheHeapAndTheStack)
     for (const HandlerCall &c : calls)
         EXPECT_EQ(c.msg, std::string(TypeParam::name) + ": dmax exceeds object size");
     free(heap);
+}
+
+// A constant dmax into an object of static size at a run-time index, &obj[8 + i], which the
+// compiler cannot check at compile time (it compiles, also fortified): an index that leaves
+// fewer than dmax elements is refused at run time, and only the elements from dest to the
+// object's end are cleared (a fill: filled); one that leaves dmax is the plain call.
+TYPED_TEST(Fortified, RefusesARunTimeIndexIntoAnObjectOfStaticSize)
+{
+    using Elem = typename TestFixture::Elem;
+    constexpr size_t elems = 16;
+    for (size_t i : {size_t{6}, size_t{4}}) {
+        SCOPED_TRACE("index 8 + " + std::to_string(i));
+        calls.clear();
+        auto *obj = static_cast<Elem *>(fortify_arena_alloc(elems * sizeof(Elem)));
+        const size_t index = 8 + at_run_time(i);
+        const errno_t status = TypeParam::call(&obj[index], 4, this->src, 4, this->kValue);
+        if (index + 4 > elems) {
+            this->expect_refused(status, (elems - index) * sizeof(Elem), index * sizeof(Elem));
+        } else {
+            EXPECT_EQ(status, MEM_OK);
+            EXPECT_TRUE(calls.empty());
+            std::vector<uint8_t> model(kArena, kUntouched);
+            for (size_t k = 0; k < this->reach(4, 4); ++k) {
+                const Elem v = this->stored(k);
+                memcpy(model.data() + (index + k) * sizeof(Elem), &v, sizeof v);
+            }
+            EXPECT_EQ(std::vector<uint8_t>(arena, arena + kArena), model);
+        }
+    }
 }
 
 // dest is the first of two members of 16 bytes, dmax one element beyond it or both members'
@@ -266,13 +361,13 @@ TYPED_TEST(Fortified, MeasuresAMemberAtLevel2Only)
             EXPECT_EQ(status, MEM_EBOUNDS);
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].msg, std::string(TypeParam::name) + ": dmax exceeds object size");
-            for (size_t i = 0; i < member; ++i)
+            for (size_t i = 0; i < this->reach(member, member); ++i)
                 expected[i] = TypeParam::is_fill ? this->kValue : Elem{0};
         } else {
             EXPECT_EQ(status, MEM_OK);
             EXPECT_TRUE(calls.empty());
-            for (size_t i = 0; i < dmax; ++i)
-                expected[i] = TypeParam::is_fill ? this->kValue : this->src[i];
+            for (size_t i = 0; i < this->reach(dmax, dmax); ++i)
+                expected[i] = this->stored(i);
         }
         EXPECT_EQ(memcmp(&p, expected, sizeof p), 0);
     }

@@ -1,7 +1,7 @@
 // Every rule of the checked functions called with compile-time constant sizes, so through the
 // header's inline layer, against the exported function called with the same arguments: the same
 // status, the same handler calls, the same memory afterwards. The cases reach the inline copy,
-// move and fill (sizes within the layer's reach) and every way out of it to the library.
+// move, fill and wipe (sizes within the layer's reach) and every way out of it to the library.
 
 #include <checked_mem/checked_mem.h>
 
@@ -161,6 +161,27 @@ TEST_F(InlineConstant, FillsDecideEveryRuleAsTheLibrary)
     FILL_CASES(memset_s, uint8_t, MAX_MEM_BYTES);
     FILL_CASES(memset16_s, uint16_t, MAX_MEM_ELEMS16);
     FILL_CASES(memset32_s, uint32_t, MAX_MEM_ELEMS32);
+}
+
+#define SAME_ZERO(fn, T, D, dest)                                                              \
+    expect_same<T>([](T *d, const T *) { return fn(d, D); },                                    \
+                   [](T *d, const T *) { return (fn)(d, D); }, dest, 0, #fn "(dest, " #D ")")
+
+// Every rule of a wipe: within reach and beyond it, dmax of 0, dmax above the limit, a null
+// dest.
+#define ZERO_CASES(fn, T, limit)                                                                \
+    SAME_ZERO(fn, T, 16, 0);                                                                    \
+    SAME_ZERO(fn, T, 7, 1);                                                                     \
+    SAME_ZERO(fn, T, 100, 0);                                                                   \
+    SAME_ZERO(fn, T, 0, 0);                                                                     \
+    SAME_ZERO(fn, T, limit + 1, 0);                                                             \
+    SAME_ZERO(fn, T, 16, -1)
+
+TEST_F(InlineConstant, WipesDecideEveryRuleAsTheLibrary)
+{
+    ZERO_CASES(memzero_s, uint8_t, MAX_MEM_BYTES);
+    ZERO_CASES(memzero16_s, uint16_t, MAX_MEM_ELEMS16);
+    ZERO_CASES(memzero32_s, uint32_t, MAX_MEM_ELEMS32);
 }
 
 } // namespace

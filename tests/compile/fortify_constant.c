@@ -25,6 +25,7 @@ void consume(const void *p);
 void test_case(void)
 {
     errno_t r = MEM_OK;
+    int sign = 0;
 #ifdef MEMBER
     struct {
         char m[8], after[8];
@@ -70,6 +71,18 @@ void test_case(void)
     r = memset16_s(h, DMAX, 0, 8);
 #elif defined(CASE_memset32_s)
     r = memset32_s(w, DMAX, 0, 8);
+#elif defined(CASE_memzero_s)
+    r = memzero_s(bytes, DMAX);
+#elif defined(CASE_memzero16_s)
+    r = memzero16_s(h, DMAX);
+#elif defined(CASE_memzero32_s)
+    r = memzero32_s(w, DMAX);
+#elif defined(CASE_memcmp_s)
+    r = memcmp_s(bytes, DMAX, text, 4, &sign);
+#elif defined(CASE_memcmp16_s)
+    r = memcmp16_s(h, DMAX, halves, 4, &sign);
+#elif defined(CASE_memcmp32_s)
+    r = memcmp32_s(w, DMAX, words, 4, &sign);
 #else
 #error "no case selected"
 #endif
@@ -78,4 +91,5 @@ void test_case(void)
     consume(w);
     consume(c);
     consume(&r);
+    consume(&sign);
 }

@@ -2,15 +2,17 @@
  *
  *   exact                      ASan: each rule's outcome on heap buffers exactly as large as
  *                              what the library touches then; nothing may be reported
- *   overread FN BYTES          ASan: a copy of BYTES + 8 bytes from a source of BYTES
- *   overwrite FN               ASan: a refused call (a primitive: a call) that writes 72 bytes
- *                              over a destination of 64
+ *   overread FN BYTES          ASan: a copy (a compare) of BYTES + 8 bytes from a source of
+ *                              BYTES
+ *   overwrite FN               ASan: a refused call (a primitive: a call; a wipe: a wipe of
+ *                              dmax) that writes 72 bytes over a destination of 64
  *   library_overread FN BYTES  the same two, calling the exported function directly, so that
  *   library_overwrite FN       only the library's own instrumentation can see them
  *   initialised                MSan: copies and moves of initialised data, fills, refusals and
  *                              an overlapping move, each destination used; nothing may be
  *                              reported
- *   uninitialised FN           MSan: a copy of uninitialised data, then a branch on dest
+ *   uninitialised FN           MSan: a copy of uninitialised data, then a branch on dest (a
+ *                              compare of uninitialised data, which its annotation reports)
  *   overlap                    MSan: an overlapping move that carries the one uninitialised
  *                              byte of its source one place up, then a branch on it
  *
@@ -88,6 +90,36 @@ struct fill_fn {
         return MEM_OK;                                                                          \
     }
 
+/* A compare's thunk has a copy's arguments and keeps *diff to itself; a wipe's a fill's, without
+ * n. */
+static int last_diff;
+#define COMPARE_THUNKS(fn, T)                                                                   \
+    static errno_t wrapped_##fn(void *d, rsize_t dmax, const void *s, rsize_t smax)             \
+    {                                                                                           \
+        return fn((const T *)d, dmax, (const T *)s, smax, &last_diff);                          \
+    }                                                                                           \
+    static errno_t library_##fn(void *d, rsize_t dmax, const void *s, rsize_t smax)             \
+    {                                                                                           \
+        return (fn)((const T *)d, dmax, (const T *)s, smax, &last_diff);                        \
+    }
+#define WIPE_THUNKS(fn, T)                                                                      \
+    static errno_t wrapped_##fn(void *d, rsize_t dmax, rsize_t n)                               \
+    {                                                                                           \
+        (void)n;                                                                                \
+        return fn((T *)d, dmax);                                                                \
+    }                                                                                           \
+    static errno_t library_##fn(void *d, rsize_t dmax, rsize_t n)                               \
+    {                                                                                           \
+        (void)n;                                                                                \
+        return (fn)((T *)d, dmax);                                                              \
+    }
+
+COMPARE_THUNKS(memcmp_s, void)
+COMPARE_THUNKS(memcmp16_s, uint16_t)
+COMPARE_THUNKS(memcmp32_s, uint32_t)
+WIPE_THUNKS(memzero_s, void)
+WIPE_THUNKS(memzero16_s, uint16_t)
+WIPE_THUNKS(memzero32_s, uint32_t)
 COPY_THUNKS(memcpy_s, void)
 COPY_THUNKS(memcpy16_s, uint16_t)
 COPY_THUNKS(memcpy32_s, uint32_t)
@@ -116,6 +148,14 @@ static const struct copy_fn copies[] = {
 static const struct fill_fn fills[] = {
     FILL(memset_s, 1, 1),     FILL(memset16_s, 2, 1),     FILL(memset32_s, 4, 1),
     FILL(mem_prim_set, 1, 0), FILL(mem_prim_set16, 2, 0), FILL(mem_prim_set32, 4, 0),
+};
+/* The compares read smax elements of both ranges (`checked` says which rules apply: a compare's
+ * refusals write nothing); the wipes write all dmax elements. */
+static const struct copy_fn compares[] = {
+    COPY(memcmp_s, 1, 1, 0), COPY(memcmp16_s, 2, 1, 0), COPY(memcmp32_s, 4, 1, 0),
+};
+static const struct fill_fn wipes[] = {
+    FILL(memzero_s, 1, 1), FILL(memzero16_s, 2, 1), FILL(memzero32_s, 4, 1),
 };
 #define COUNT(table) (sizeof(table) / sizeof(table[0]))
 
@@ -222,6 +262,28 @@ static int exact(void)
         s->wrapped(NULL, n, n);
         s->wrapped(heap(1), limit_of(w) + 1, 1);
     }
+    for (size_t f = 0; f < COUNT(compares); ++f) {
+        const struct copy_fn *c = &compares[f];
+        const size_t n = bytes / c->width;
+        /* smax elements of each read, whatever dmax says beyond them; the broken rules read
+         * nothing: dest or src null, dmax 0, smax 0, dmax above the limit, smax above dmax. */
+        c->wrapped(filled(bytes), 2 * n, filled(bytes), n);
+        c->wrapped(NULL, n, filled(1), n);
+        c->wrapped(filled(1), n, NULL, n);
+        c->wrapped(filled(1), 0, filled(1), n);
+        c->wrapped(filled(1), n, filled(1), 0);
+        c->wrapped(filled(1), limit_of(c->width) + 1, filled(1), 1);
+        c->wrapped(filled(1), n, filled(1), n + 1);
+    }
+    for (size_t f = 0; f < COUNT(wipes); ++f) {
+        const struct fill_fn *z = &wipes[f];
+        const size_t n = bytes / z->width;
+        /* All dmax elements; refused untouched: dest null, dmax 0, dmax above the limit. */
+        z->wrapped(heap(bytes), n, 0);
+        z->wrapped(NULL, n, 0);
+        z->wrapped(heap(1), 0, 0);
+        z->wrapped(heap(1), limit_of(z->width) + 1, 0);
+    }
     puts("exact: nothing reported");
     return 0;
 }
@@ -230,7 +292,7 @@ static int overread(const struct copy_fn *c, size_t bytes, int library)
 {
     const size_t n = (bytes + 8) / c->width;
     const unsigned char *src = filled(bytes);
-    (library ? c->library : c->wrapped)(heap(bytes + 8), n, src, n);
+    (library ? c->library : c->wrapped)(filled(bytes + 8), n, src, n);
     return not_reported();
 }
 
@@ -249,6 +311,12 @@ static int overwrite(const char *name, int library)
         if (strcmp(fills[f].name, name) == 0) {
             const rsize_t dmax = (bytes + 8) / fills[f].width;
             (library ? fills[f].library : fills[f].wrapped)(heap(bytes), dmax, dmax + 1);
+            return not_reported();
+        }
+    for (size_t f = 0; f < COUNT(wipes); ++f)
+        if (strcmp(wipes[f].name, name) == 0) {
+            const rsize_t dmax = (bytes + 8) / wipes[f].width;
+            (library ? wipes[f].library : wipes[f].wrapped)(heap(bytes), dmax, 0);
             return not_reported();
         }
     fprintf(stderr, "no function %s with a writing refusal\n", name);
@@ -285,6 +353,20 @@ static int initialised(void)
             use(dest, bytes);
         }
     }
+    /* A wipe's dest, and a compare's *diff, on success and on a broken rule. */
+    for (size_t f = 0; f < COUNT(wipes); ++f) {
+        unsigned char *dest = heap(bytes);
+        wipes[f].wrapped(dest, bytes / wipes[f].width, 0);
+        use(dest, bytes);
+    }
+    for (size_t f = 0; f < COUNT(compares); ++f) {
+        const size_t n = bytes / compares[f].width;
+        for (rsize_t smax = n; smax <= n + 1; ++smax) {
+            compares[f].wrapped(filled(bytes), n, filled(bytes), smax);
+            if (last_diff == 0)
+                ++uses;
+        }
+    }
     /* An overlapping move: the one uninitialised byte moves up by one, the rest stays
      * initialised. */
     unsigned char *span = heap(bytes + 1);
@@ -300,6 +382,13 @@ static int initialised(void)
 static int uninitialised(const struct copy_fn *c)
 {
     const size_t bytes = 64, n = bytes / c->width;
+    if (c >= compares && c < compares + COUNT(compares)) {
+        /* An initialised dest against an uninitialised src, then a branch on *diff. */
+        c->wrapped(filled(bytes), n, heap(bytes), n);
+        if (last_diff == 0)
+            ++uses;
+        return not_reported();
+    }
     unsigned char *dest = heap(bytes);
     c->wrapped(dest, n, heap(bytes), n);
     use(dest, bytes);
@@ -321,6 +410,9 @@ static const struct copy_fn *copy_named(const char *name)
     for (size_t f = 0; f < COUNT(copies); ++f)
         if (strcmp(copies[f].name, name) == 0)
             return &copies[f];
+    for (size_t f = 0; f < COUNT(compares); ++f)
+        if (strcmp(compares[f].name, name) == 0)
+            return &compares[f];
     fprintf(stderr, "no copy or move %s\n", name);
     exit(2);
 }
