@@ -90,11 +90,11 @@ foreach(standard IN LISTS standards)
     continue()
   endif()
   # Each configuration: optimisation, the prelude, and whether the sanitizer annotations are
-  # on (compiled for AddressSanitizer; nothing is linked).
+  # on (compiled for AddressSanitizer; nothing is linked) or the compatibility headers in use.
   set(configurations -O2:globals)
   if(first)
     list(APPEND configurations -O0:globals -O0:macros -O2:macros -O2:globals:asan
-         -O2:macros:asan)
+         -O2:macros:asan -O2:globals:compat -O2:macros:compat)
     set(first FALSE)
   endif()
   foreach(mode "" -DCHECKED_MEM_FORTIFY=1 -DCHECKED_MEM_FORTIFY=2)
@@ -105,6 +105,11 @@ foreach(standard IN LISTS standards)
       set(flags -std=${std} ${mode} ${optimisation} -include ${OUTPUT_DIR}/${prelude}.h)
       if(configuration MATCHES "asan")
         list(APPEND flags -fsanitize=address)
+      endif()
+      # The compatibility headers first: the source's calls of the copies then go through their
+      # macros.
+      if(configuration MATCHES "compat")
+        list(APPEND flags -include ${INCLUDE}/checked_mem/safeclib/safe_lib.h)
       endif()
       compile(out rc ${flags} ${warnings} -Werror)
       math(EXPR checked "${checked} + 1")
