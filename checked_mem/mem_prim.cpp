@@ -1,5 +1,7 @@
 // The seven exported primitives: each one kernel entry, which checks nothing.
 
+#include "detail/library_source.h"
+
 #include "detail/kernels.h"
 
 #include <checked_mem/checked_mem.h>

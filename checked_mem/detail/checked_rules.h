@@ -75,10 +75,11 @@ enum class Overlap { refused, allowed };
 //
 // The rules in order, for a call that breaks one (or that the combined test below could not
 // pass). Out of line and cold, so that the checked function itself stays the combined test and
-// its kernel.
+// its kernel. Hidden, as each of these templates is, so that a shared library exports none of
+// them even where its build does not make every symbol hidden.
 template <typename T, rsize_t Limit, auto Fill, auto Transfer, Overlap Rule>
-[[gnu::noinline, gnu::cold]] errno_t checked_copy_in_order(T *dest, rsize_t dmax, const T *src,
-                                                           rsize_t smax, const CopyMessages &msg)
+[[gnu::noinline, gnu::cold]] CHECKED_MEM_INTERNAL errno_t
+checked_copy_in_order(T *dest, rsize_t dmax, const T *src, rsize_t smax, const CopyMessages &msg)
 {
     if (dest == nullptr)
         return report(msg.dest_null, MEM_ENULLPTR);
@@ -175,8 +176,8 @@ static_assert(alignof(wchar_t) == alignof(WideElem),
 // succeeds. The stores of a fill are never elided: every fill kernel ends in keep_stores, on
 // this path and on the broken rule's alike.
 template <typename T, rsize_t Limit, auto Fill>
-[[gnu::noinline, gnu::cold]] errno_t checked_fill_in_order(T *dest, rsize_t dmax, T value,
-                                                           rsize_t n, const FillMessages &msg)
+[[gnu::noinline, gnu::cold]] CHECKED_MEM_INTERNAL errno_t
+checked_fill_in_order(T *dest, rsize_t dmax, T value, rsize_t n, const FillMessages &msg)
 {
     if (dest == nullptr)
         return report(msg.dest_null, MEM_ENULLPTR);
@@ -218,8 +219,8 @@ struct ZeroMessages {
 // Sets all dmax elements of dest to zero, after checking the rules in order; a broken rule
 // writes nothing. The wipe is a fill, whose stores are never elided.
 template <typename T, rsize_t Limit, auto Fill>
-[[gnu::noinline, gnu::cold]] errno_t checked_zero_in_order(T *dest, rsize_t dmax,
-                                                           const ZeroMessages &msg)
+[[gnu::noinline, gnu::cold]] CHECKED_MEM_INTERNAL errno_t
+checked_zero_in_order(T *dest, rsize_t dmax, const ZeroMessages &msg)
 {
     if (dest == nullptr)
         return report(msg.dest_null, MEM_ENULLPTR);
@@ -263,10 +264,9 @@ struct CompareMessages {
 // broken rule *diff, where diff is not null, is -1 before the handler runs, so that a caller
 // who ignores the status never reads "equal". Nothing else is written.
 template <typename T, rsize_t Limit, auto Compare>
-[[gnu::noinline, gnu::cold]] errno_t checked_compare_in_order(const T *dest, rsize_t dmax,
-                                                              const T *src, rsize_t smax,
-                                                              int *diff,
-                                                              const CompareMessages &msg)
+[[gnu::noinline, gnu::cold]] CHECKED_MEM_INTERNAL errno_t
+checked_compare_in_order(const T *dest, rsize_t dmax, const T *src, rsize_t smax, int *diff,
+                         const CompareMessages &msg)
 {
     const char *broken = nullptr;
     errno_t status = MEM_OK;
