@@ -327,7 +327,9 @@ CHECKED_MEM_INLINE errno_t checked_compare(const T *dest, rsize_t dmax, const T 
 // for that variant's level: the combined test and the kernel in one function. With dispatch
 // `name` is an ifunc: the loader picks, once per process, the version for the variant this
 // processor runs, so that a call passes one indirect jump (the caller's PLT entry) and no jump
-// into a second function. Without dispatch `name` is the version of the one variant built.
+// into a second function; checked_mem_version_<name> (hidden) gives the version of any variant,
+// for the resolver and the tests. Without dispatch `name` is the version of the one variant
+// built.
 #define CHECKED_MEM_CHECKED_FUNCTION(name, params, args)                                        \
     template <::checked_mem::detail::Variant V,                                                 \
               typename K = ::checked_mem::detail::Entries<V>,                                   \
@@ -350,10 +352,15 @@ CHECKED_MEM_INLINE errno_t checked_compare(const T *dest, rsize_t dmax, const T 
     CHECKED_MEM_VERSION(name, v3_erms, CHECKED_MEM_TARGET_V3, params, args)                     \
     CHECKED_MEM_VERSION(name, v3, CHECKED_MEM_TARGET_V3, params, args)                          \
     CHECKED_MEM_VERSION(name, portable, , params, args)                                         \
+    extern "C" CHECKED_MEM_RESOLVER decltype(&name##_portable) checked_mem_version_##name(      \
+        ::checked_mem::detail::Variant v)                                                       \
+    {                                                                                           \
+        return ::checked_mem::detail::pick_for(v, &name##_v4_erms, &name##_v4, &name##_v3_erms,  \
+                                               &name##_v3, &name##_portable);                   \
+    }                                                                                           \
     extern "C" CHECKED_MEM_RESOLVER decltype(&name##_portable) checked_mem_resolve_##name()     \
     {                                                                                           \
-        return ::checked_mem::detail::pick(&name##_v4_erms, &name##_v4, &name##_v3_erms,         \
-                                           &name##_v3, &name##_portable);                       \
+        return checked_mem_version_##name(::checked_mem::detail::variant_in_use());             \
     }                                                                                           \
     extern "C" errno_t name params __attribute__((ifunc("checked_mem_resolve_" #name)));
 #else

@@ -154,12 +154,11 @@ CHECKED_MEM_INLINE size_t cpu_last_level_cache() { return 0; }
 
 CHECKED_MEM_INLINE CpuFeatures cpu_features() { return {cpu_level(), cpu_erms()}; }
 
-// The function of the variant that this processor runs, from one of each variant: what every
-// resolver returns.
+// The function of variant v, from one of each variant.
 template <typename F>
-CHECKED_MEM_INLINE F pick(F v4_erms, F v4, F v3_erms, F v3, F portable)
+CHECKED_MEM_INLINE F pick_for(Variant v, F v4_erms, F v4, F v3_erms, F v3, F portable)
 {
-    switch (variant_for(cpu_features())) {
+    switch (v) {
     case Variant::v4_erms: return v4_erms;
     case Variant::v4: return v4;
     case Variant::v3_erms: return v3_erms;
@@ -167,6 +166,9 @@ CHECKED_MEM_INLINE F pick(F v4_erms, F v4, F v3_erms, F v3, F portable)
     default: return portable;
     }
 }
+
+// The variant that this processor runs: what every resolver picks.
+CHECKED_MEM_INLINE Variant variant_in_use() { return variant_for(cpu_features()); }
 
 } // namespace checked_mem::detail
 
