@@ -37,7 +37,8 @@ namespace cm = checked_mem::detail;
 // passes through void (*)(), the type that stands for any function. checked_mem_version_<name>
 // (hidden) gives the entry of any variant, for the resolver and the tests.
 #define CHECKED_MEM_DEFINE_PRIMITIVE(name, entry, params, args)                                 \
-    extern "C" CHECKED_MEM_RESOLVER auto checked_mem_version_##name(cm::Variant v)->void(*) params \
+    extern "C" CHECKED_MEM_RESOLVER CHECKED_MEM_VERSION_TABLE auto checked_mem_version_##name(  \
+        cm::Variant v)->void(*) params                                                          \
     {                                                                                           \
         using V = cm::Variant;                                                                  \
         return reinterpret_cast<void(*) params>(reinterpret_cast<void (*)()>(                   \

@@ -352,8 +352,8 @@ CHECKED_MEM_INLINE errno_t checked_compare(const T *dest, rsize_t dmax, const T 
     CHECKED_MEM_VERSION(name, v3_erms, CHECKED_MEM_TARGET_V3, params, args)                     \
     CHECKED_MEM_VERSION(name, v3, CHECKED_MEM_TARGET_V3, params, args)                          \
     CHECKED_MEM_VERSION(name, portable, , params, args)                                         \
-    extern "C" CHECKED_MEM_RESOLVER decltype(&name##_portable) checked_mem_version_##name(      \
-        ::checked_mem::detail::Variant v)                                                       \
+    extern "C" CHECKED_MEM_RESOLVER CHECKED_MEM_VERSION_TABLE decltype(&name##_portable)        \
+        checked_mem_version_##name(::checked_mem::detail::Variant v)                            \
     {                                                                                           \
         return ::checked_mem::detail::pick_for(v, &name##_v4_erms, &name##_v4, &name##_v3_erms,  \
                                                &name##_v3, &name##_portable);                   \
