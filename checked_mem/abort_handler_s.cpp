@@ -4,6 +4,8 @@
 // lock and uses no stdio: the line is built on the stack and written with one write(2). This is
 // the one module of the library that calls outside it (write and abort).
 
+#include "detail/library_source.h"
+
 #include <checked_mem/checked_mem.h>
 
 #include <stddef.h>

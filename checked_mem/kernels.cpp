@@ -9,6 +9,8 @@
 // it, the variant is the one the compiler's flags target (a -march=x86-64-v3 or -march=native
 // build gets vector kernels, any other target the portable ones) and CHECKED_MEM_REP_STRINGS.
 
+#include "detail/library_source.h"
+
 #include "detail/inline_entries.h"
 #include "detail/kernels.h"
 

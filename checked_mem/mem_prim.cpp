@@ -1,5 +1,7 @@
 // The seven exported primitives: each one kernel entry, which checks nothing.
 
+#include "detail/library_source.h"
+
 #include "detail/kernels.h"
 
 #include <checked_mem/checked_mem.h>
@@ -32,15 +34,21 @@ namespace cm = checked_mem::detail;
 // of its own between them. An entry differs from its primitive only in types that x86-64 passes
 // alike (a typed pointer for void *, the status MEM_OK in the register of a result the caller
 // of a void function never reads), and the loader, not the compiler, binds the two; the cast
-// passes through void (*)(), the type that stands for any function.
+// passes through void (*)(), the type that stands for any function. checked_mem_version_<name>
+// (hidden) gives the entry of any variant, for the resolver and the tests.
 #define CHECKED_MEM_DEFINE_PRIMITIVE(name, entry, params, args)                                 \
-    extern "C" CHECKED_MEM_RESOLVER auto checked_mem_resolve_##name()->void(*) params           \
+    extern "C" CHECKED_MEM_RESOLVER CHECKED_MEM_VERSION_TABLE auto checked_mem_version_##name(  \
+        cm::Variant v)->void(*) params                                                          \
     {                                                                                           \
         using V = cm::Variant;                                                                  \
         return reinterpret_cast<void(*) params>(reinterpret_cast<void (*)()>(                   \
-            cm::pick(cm::Entries<V::v4_erms>::entry, cm::Entries<V::v4>::entry,                 \
-                     cm::Entries<V::v3_erms>::entry, cm::Entries<V::v3>::entry,                 \
-                     cm::Entries<V::portable>::entry)));                                        \
+            cm::pick_for(v, cm::Entries<V::v4_erms>::entry, cm::Entries<V::v4>::entry,          \
+                         cm::Entries<V::v3_erms>::entry, cm::Entries<V::v3>::entry,             \
+                         cm::Entries<V::portable>::entry)));                                    \
+    }                                                                                           \
+    extern "C" CHECKED_MEM_RESOLVER auto checked_mem_resolve_##name()->void(*) params           \
+    {                                                                                           \
+        return checked_mem_version_##name(cm::variant_in_use());                                \
     }                                                                                           \
     extern "C" void name params __attribute__((ifunc("checked_mem_resolve_" #name)));
 

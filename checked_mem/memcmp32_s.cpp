@@ -1,6 +1,8 @@
 // memcmp32_s: the checked constant-time compare of 32-bit elements; dmax and smax count
 // elements.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 #include "detail/compare.h"
 

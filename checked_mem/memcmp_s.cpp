@@ -1,5 +1,7 @@
 // memcmp_s: the checked constant-time compare of bytes.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 #include "detail/compare.h"
 

@@ -1,5 +1,7 @@
 // memcpy16_s: the checked copy of 16-bit elements; dmax and smax count elements.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;

@@ -1,5 +1,7 @@
 // memcpy32_s: the checked copy of 32-bit elements; dmax and smax count elements.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;

@@ -1,5 +1,7 @@
 // memcpy_s: the checked byte copy; overlapping ranges are refused.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;

@@ -1,5 +1,7 @@
 // memmove_s: the checked byte move; overlapping ranges are moved exactly.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;

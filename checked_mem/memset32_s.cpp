@@ -1,6 +1,8 @@
 // memset32_s: the checked fill of 32-bit elements; dmax and n count elements. Its stores are
 // never elided.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;

@@ -1,6 +1,8 @@
 // memset_s: the checked byte fill; value is stored as unsigned char. Its stores are never
 // elided.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;

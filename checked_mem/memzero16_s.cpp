@@ -1,6 +1,8 @@
 // memzero16_s: the checked wipe of 16-bit elements; dmax counts elements. Its stores are never
 // elided.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;

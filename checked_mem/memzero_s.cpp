@@ -1,5 +1,7 @@
 // memzero_s: the checked wipe of bytes. Its stores are never elided.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;

@@ -1,5 +1,7 @@
 // The constraint handler slots: one process-wide, one per thread.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 
 #include <checked_mem/checked_mem.h>

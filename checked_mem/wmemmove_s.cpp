@@ -1,5 +1,7 @@
 // wmemmove_s: the checked move of wide characters; dmax and smax count wchar_t elements.
 
+#include "detail/library_source.h"
+
 #include "detail/checked_rules.h"
 
 namespace cm = checked_mem::detail;

@@ -42,7 +42,11 @@ private:
     constraint_handler_t previous_ = nullptr;
 };
 
-constexpr size_t kCells = 128;
+constexpr size_t kCells = 3 * CHECKED_MEM_INLINE_MAX;
+
+// One element more than the inline layer reaches: the first size the library does alone.
+template <class T>
+constexpr rsize_t kPastReach = CHECKED_MEM_INLINE_MAX / sizeof(T) + 1;
 
 // One call made twice on identical arenas, inline and exported; dest and src are element
 // offsets into the arena, or -1 for a null pointer.
@@ -77,10 +81,13 @@ void expect_same(Inline inline_call, Exported exported_call, long dest, long src
                    [](T *d, const T *s) { return (fn)(d, D, s, S); }, dest, src,               \
                    #fn "(dest, " #D ", src, " #S ")")
 
-// Every rule of a copy or move: success within the inline layer's reach and beyond it, each
-// length rule, each null pointer, the ranges apart, adjacent, overlapping either way, equal.
+// Every rule of a copy or move: success within the inline layer's reach and one element past
+// it, each length rule, each null pointer, the ranges apart, adjacent, overlapping either way,
+// equal.
 #define COPY_CASES(fn, T, limit)                                                                \
     SAME_COPY(fn, T, 16, 16, 0, 40);                                                            \
+    SAME_COPY(fn, T, kPastReach<T>, kPastReach<T>, 0, kPastReach<T>);                           \
+    SAME_COPY(fn, T, kPastReach<T>, kPastReach<T>, 1, 0);                                       \
     SAME_COPY(fn, T, 16, 5, 0, 40);                                                             \
     SAME_COPY(fn, T, 32, 32, 0, 64);                                                            \
     SAME_COPY(fn, T, 0, 4, 0, 40);                                                              \
@@ -144,10 +151,11 @@ TEST_F(InlineConstant, MovesOfEverySizeAreExactAtEveryDistance)
                    [](T *d, const T *) { return (fn)(d, D, static_cast<T>(0xA5C3E1F7u), N); }, \
                    dest, 0, #fn "(dest, " #D ", value, " #N ")")
 
-// Every rule of a fill: within reach and beyond it, n of 0, n above dmax, dmax above the
-// limit, a null dest.
+// Every rule of a fill: within reach and one element past it, n of 0, n above dmax, dmax above
+// the limit, a null dest.
 #define FILL_CASES(fn, T, limit)                                                                \
     SAME_FILL(fn, T, 16, 16, 0);                                                                \
+    SAME_FILL(fn, T, kPastReach<T>, kPastReach<T>, 1);                                          \
     SAME_FILL(fn, T, 16, 7, 1);                                                                 \
     SAME_FILL(fn, T, 100, 100, 0);                                                              \
     SAME_FILL(fn, T, 16, 0, 0);                                                                 \

@@ -1,8 +1,9 @@
 # Fails if the library refers to any function or data it does not define, beyond the compiler's
 # own runtime: libgcc's CPU detection for the per-level kernels and its out-of-line atomics
-# (aarch64), the sanitizers' hooks and the GOT; and, in a build with the stack protector on
-# (STACK_PROTECTOR, as distributions build), the C library's __stack_chk_fail, which the
-# compiler calls only when a function finds its stack overwritten.
+# (aarch64), the sanitizers' hooks and the GOT. ALLOW, if given, lists further names a build may
+# call: a plain build's compiler turns fill loops into calls of memset, and with the stack
+# protector on (as distributions build) the compiler calls the C library's __stack_chk_fail
+# when a function finds its stack overwritten.
 # The one exception is abort_handler_s, which ends the process with write and abort: those two
 # are allowed in its own module and nowhere else. (A shared library no longer shows which module
 # refers to what; the static build's run of this check pins them to the one module.)
@@ -20,11 +21,12 @@ foreach(line IN LISTS lines)
     set(module ${CMAKE_MATCH_1})
   elseif(line MATCHES "^ +U ([^ @]+)(@.*)?$")
     set(sym ${CMAKE_MATCH_1})
-    if(sym MATCHES "^(_GLOBAL_OFFSET_TABLE_|__cpu_features2|__cpu_indicator_init|__cpu_model|__aarch64_(cas|swp|ld(add|clr|eor|set))[0-9]+_(relax|acq|rel|acq_rel)|__(asan|ubsan|tsan|sanitizer|sancov)_.*)$"
-       OR defined MATCHES " [TtWiDdBb] ${sym}\n")
+    list(FIND ALLOW "${sym}" allowed)
+    if(allowed GREATER -1)
       continue()
     endif()
-    if(STACK_PROTECTOR AND sym STREQUAL "__stack_chk_fail")
+    if(sym MATCHES "^(_GLOBAL_OFFSET_TABLE_|__cpu_features2|__cpu_indicator_init|__cpu_model|__aarch64_(cas|swp|ld(add|clr|eor|set))[0-9]+_(relax|acq|rel|acq_rel)|__(asan|ubsan|tsan|sanitizer|sancov)_.*)$"
+       OR defined MATCHES " [TtWiDdBb] ${sym}\n")
       continue()
     endif()
     if(sym MATCHES "^(write|abort)$" AND (module MATCHES "^abort_handler_s\\." OR module STREQUAL ""))

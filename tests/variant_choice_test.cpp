@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -40,6 +44,71 @@ TEST(VariantChoice, FollowsTheVectorLevelAndTheStringFeatures)
         EXPECT_EQ(cm::level_of(c.expected), c.features.level) << c.cpu;
     }
 }
+
+// The level is the highest the processor runs, and the string instructions need only one of
+// ERMS and FSRM: the choice from cpuid's answers, for processors of every kind.
+TEST(VariantChoice, FeaturesFromTheProcessorsAnswers)
+{
+    struct LevelCase {
+        bool v3, v4;
+        Level expected;
+    };
+    const LevelCase levels[] = {
+        {true, true, Level::v4},
+        {true, false, Level::v3},
+        {false, false, Level::portable},
+    };
+    for (const LevelCase &c : levels)
+        EXPECT_EQ(cm::level_from(c.v3, c.v4), c.expected) << "v3 " << c.v3 << ", v4 " << c.v4;
+
+    constexpr unsigned kErms = 1u << 9, kFsrm = 1u << 4; // cpuid leaf 7: ebx, edx
+    struct ErmsCase {
+        const char *cpu;
+        unsigned ebx, edx;
+        bool expected;
+    };
+    const ErmsCase erms[] = {
+        {"ERMS and FSRM (AMD Zen 3 and later, Intel Ice Lake)", kErms, kFsrm, true},
+        {"ERMS alone (Intel Haswell to Skylake)", kErms, 0, true},
+        {"FSRM alone (a hypervisor that hides ERMS)", 0, kFsrm, true},
+        {"neither (AMD Zen 2), every other bit set", ~kErms, ~kFsrm, false},
+    };
+    for (const ErmsCase &c : erms)
+        EXPECT_EQ(cm::erms_from_cpuid(c.ebx, c.edx), c.expected) << c.cpu;
+}
+
+#if defined(__linux__) && defined(__x86_64__)
+// The features the resolvers read are those Linux reports for the first processor in
+// /proc/cpuinfo (from its own cpuid): x86-64-v4 where it lists AVX-512 F, BW, CD, DQ and VL
+// with everything of x86-64-v3, and the string instructions where it lists erms or fsrm.
+TEST(VariantChoice, FeaturesAreTheOnesLinuxReports)
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line) && line.rfind("flags", 0) != 0) {
+    }
+    if (line.rfind("flags", 0) != 0)
+        GTEST_SKIP() << "/proc/cpuinfo lists no flags";
+    std::istringstream words(line.substr(line.find(':') + 1));
+    std::set<std::string> flags{std::istream_iterator<std::string>(words), {}};
+    const auto all = [&](std::initializer_list<const char *> names) {
+        for (const char *name : names)
+            if (flags.count(name) == 0)
+                return false;
+        return true;
+    };
+    const bool v3 = all({"cx16", "lahf_lm", "popcnt", "pni", "sse4_1", "sse4_2", "ssse3", "avx",
+                         "avx2", "bmi1", "bmi2", "f16c", "fma", "abm", "movbe", "xsave"});
+    const bool v4 = v3 && all({"avx512f", "avx512bw", "avx512cd", "avx512dq", "avx512vl"});
+    const Level expected = v4 ? Level::v4 : v3 ? Level::v3 : Level::portable;
+    EXPECT_EQ(cm::cpu_level(), expected) << line;
+#if defined(CHECKED_MEM_HAVE_REP_STRINGS)
+    EXPECT_EQ(cm::cpu_erms(), all({"erms"}) || all({"fsrm"})) << line;
+#else
+    EXPECT_FALSE(cm::cpu_erms()) << "a build without string instructions asks nothing";
+#endif
+}
+#endif
 
 // The library reports the variant that the resolvers choose for this processor (or, without
 // dispatch, the one it was built as), by name.

@@ -75,10 +75,11 @@ enum class Overlap { refused, allowed };
 //
 // The rules in order, for a call that breaks one (or that the combined test below could not
 // pass). Out of line and cold, so that the checked function itself stays the combined test and
-// its kernel.
+// its kernel. Hidden, as each of these templates is, so that a shared library exports none of
+// them even where its build does not make every symbol hidden.
 template <typename T, rsize_t Limit, auto Fill, auto Transfer, Overlap Rule>
-[[gnu::noinline, gnu::cold]] errno_t checked_copy_in_order(T *dest, rsize_t dmax, const T *src,
-                                                           rsize_t smax, const CopyMessages &msg)
+[[gnu::noinline, gnu::cold]] CHECKED_MEM_INTERNAL errno_t
+checked_copy_in_order(T *dest, rsize_t dmax, const T *src, rsize_t smax, const CopyMessages &msg)
 {
     if (dest == nullptr)
         return report(msg.dest_null, MEM_ENULLPTR);
@@ -175,8 +176,8 @@ static_assert(alignof(wchar_t) == alignof(WideElem),
 // succeeds. The stores of a fill are never elided: every fill kernel ends in keep_stores, on
 // this path and on the broken rule's alike.
 template <typename T, rsize_t Limit, auto Fill>
-[[gnu::noinline, gnu::cold]] errno_t checked_fill_in_order(T *dest, rsize_t dmax, T value,
-                                                           rsize_t n, const FillMessages &msg)
+[[gnu::noinline, gnu::cold]] CHECKED_MEM_INTERNAL errno_t
+checked_fill_in_order(T *dest, rsize_t dmax, T value, rsize_t n, const FillMessages &msg)
 {
     if (dest == nullptr)
         return report(msg.dest_null, MEM_ENULLPTR);
@@ -218,8 +219,8 @@ struct ZeroMessages {
 // Sets all dmax elements of dest to zero, after checking the rules in order; a broken rule
 // writes nothing. The wipe is a fill, whose stores are never elided.
 template <typename T, rsize_t Limit, auto Fill>
-[[gnu::noinline, gnu::cold]] errno_t checked_zero_in_order(T *dest, rsize_t dmax,
-                                                           const ZeroMessages &msg)
+[[gnu::noinline, gnu::cold]] CHECKED_MEM_INTERNAL errno_t
+checked_zero_in_order(T *dest, rsize_t dmax, const ZeroMessages &msg)
 {
     if (dest == nullptr)
         return report(msg.dest_null, MEM_ENULLPTR);
@@ -263,10 +264,9 @@ struct CompareMessages {
 // broken rule *diff, where diff is not null, is -1 before the handler runs, so that a caller
 // who ignores the status never reads "equal". Nothing else is written.
 template <typename T, rsize_t Limit, auto Compare>
-[[gnu::noinline, gnu::cold]] errno_t checked_compare_in_order(const T *dest, rsize_t dmax,
-                                                              const T *src, rsize_t smax,
-                                                              int *diff,
-                                                              const CompareMessages &msg)
+[[gnu::noinline, gnu::cold]] CHECKED_MEM_INTERNAL errno_t
+checked_compare_in_order(const T *dest, rsize_t dmax, const T *src, rsize_t smax, int *diff,
+                         const CompareMessages &msg)
 {
     const char *broken = nullptr;
     errno_t status = MEM_OK;
@@ -327,7 +327,9 @@ CHECKED_MEM_INLINE errno_t checked_compare(const T *dest, rsize_t dmax, const T 
 // for that variant's level: the combined test and the kernel in one function. With dispatch
 // `name` is an ifunc: the loader picks, once per process, the version for the variant this
 // processor runs, so that a call passes one indirect jump (the caller's PLT entry) and no jump
-// into a second function. Without dispatch `name` is the version of the one variant built.
+// into a second function; checked_mem_version_<name> (hidden) gives the version of any variant,
+// for the resolver and the tests. Without dispatch `name` is the version of the one variant
+// built.
 #define CHECKED_MEM_CHECKED_FUNCTION(name, params, args)                                        \
     template <::checked_mem::detail::Variant V,                                                 \
               typename K = ::checked_mem::detail::Entries<V>,                                   \
@@ -350,10 +352,15 @@ CHECKED_MEM_INLINE errno_t checked_compare(const T *dest, rsize_t dmax, const T 
     CHECKED_MEM_VERSION(name, v3_erms, CHECKED_MEM_TARGET_V3, params, args)                     \
     CHECKED_MEM_VERSION(name, v3, CHECKED_MEM_TARGET_V3, params, args)                          \
     CHECKED_MEM_VERSION(name, portable, , params, args)                                         \
+    extern "C" CHECKED_MEM_RESOLVER CHECKED_MEM_VERSION_TABLE decltype(&name##_portable)        \
+        checked_mem_version_##name(::checked_mem::detail::Variant v)                            \
+    {                                                                                           \
+        return ::checked_mem::detail::pick_for(v, &name##_v4_erms, &name##_v4, &name##_v3_erms,  \
+                                               &name##_v3, &name##_portable);                   \
+    }                                                                                           \
     extern "C" CHECKED_MEM_RESOLVER decltype(&name##_portable) checked_mem_resolve_##name()     \
     {                                                                                           \
-        return ::checked_mem::detail::pick(&name##_v4_erms, &name##_v4, &name##_v3_erms,         \
-                                           &name##_v3, &name##_portable);                       \
+        return checked_mem_version_##name(::checked_mem::detail::variant_in_use());             \
     }                                                                                           \
     extern "C" errno_t name params __attribute__((ifunc("checked_mem_resolve_" #name)));
 #else

@@ -68,6 +68,20 @@ constexpr const char *variant_name(Variant v)
     }
 }
 
+// The level of a processor that runs x86-64-v3 (v3) and x86-64-v4 (v4, which has v3 too): the
+// highest.
+constexpr Level level_from(bool v3, bool v4)
+{
+    return v4 ? Level::v4 : v3 ? Level::v3 : Level::portable;
+}
+
+// Whether cpuid leaf 7 (subleaf 0), by its ebx and edx, reports ERMS (ebx bit 9) or FSRM (edx
+// bit 4): either one makes the string instructions fast.
+constexpr bool erms_from_cpuid(unsigned ebx, unsigned edx)
+{
+    return ((ebx >> 9) & 1) != 0 || ((edx >> 4) & 1) != 0;
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // The features of each level that its kernels' code may use, as the compiler's own
 // -march=x86-64-v3 / -v4 enable them. Safe in an ifunc resolver: it calls nothing that needs
@@ -86,10 +100,10 @@ CHECKED_MEM_INLINE Level cpu_level()
     const bool v3 = __builtin_cpu_supports("x86-64-v3");
     const bool v4 = __builtin_cpu_supports("x86-64-v4");
 #endif
-    return v4 ? Level::v4 : v3 ? Level::v3 : Level::portable;
+    return level_from(v3, v4);
 }
 
-// ERMS (cpuid leaf 7, ebx bit 9) or FSRM (edx bit 4), which only cpuid reports. A build that
+// ERMS or FSRM, which only cpuid reports. A build that
 // runs no string instructions (a sanitized one, see platform.h) asks nothing and answers no.
 CHECKED_MEM_INLINE bool cpu_erms()
 {
@@ -99,7 +113,7 @@ CHECKED_MEM_INLINE bool cpu_erms()
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
         return false;
-    return ((b >> 9) & 1) != 0 || ((d >> 4) & 1) != 0;
+    return erms_from_cpuid(b, d);
 #endif
 }
 
@@ -140,12 +154,11 @@ CHECKED_MEM_INLINE size_t cpu_last_level_cache() { return 0; }
 
 CHECKED_MEM_INLINE CpuFeatures cpu_features() { return {cpu_level(), cpu_erms()}; }
 
-// The function of the variant that this processor runs, from one of each variant: what every
-// resolver returns.
+// The function of variant v, from one of each variant.
 template <typename F>
-CHECKED_MEM_INLINE F pick(F v4_erms, F v4, F v3_erms, F v3, F portable)
+CHECKED_MEM_INLINE F pick_for(Variant v, F v4_erms, F v4, F v3_erms, F v3, F portable)
 {
-    switch (variant_for(cpu_features())) {
+    switch (v) {
     case Variant::v4_erms: return v4_erms;
     case Variant::v4: return v4;
     case Variant::v3_erms: return v3_erms;
@@ -153,6 +166,9 @@ CHECKED_MEM_INLINE F pick(F v4_erms, F v4, F v3_erms, F v3, F portable)
     default: return portable;
     }
 }
+
+// The variant that this processor runs: what every resolver picks.
+CHECKED_MEM_INLINE Variant variant_in_use() { return variant_for(cpu_features()); }
 
 } // namespace checked_mem::detail
 

@@ -87,6 +87,11 @@ CHECKED_MEM_DECLARE_ENTRIES(v4_erms)
     __attribute__((visibility("hidden"), no_sanitize("address", "undefined")))
 #endif
 
+// What gives a function's version of any variant, for its resolver (once, as the library
+// loads) and the tests: cold, so that it sits apart from the kernels and adding one moves none
+// of them.
+#define CHECKED_MEM_VERSION_TABLE __attribute__((cold))
+
 #else // one variant, chosen by the compiler's flags
 
 // The string instructions in a build without dispatch: used unless CHECKED_MEM_REP_STRINGS=0,

@@ -6,6 +6,9 @@
  *                              BYTES
  *   overwrite FN               ASan: a refused call (a primitive: a call; a wipe: a wipe of
  *                              dmax) that writes 72 bytes over a destination of 64
+ *   overlap_overwrite FN SIDE  ASan: the same, a copy of wide elements refused for overlap,
+ *                              its source within smax elements below dest (SIDE below) or
+ *                              within dmax above it (above), but not within as many bytes
  *   library_overread FN BYTES  the same two, calling the exported function directly, so that
  *   library_overwrite FN       only the library's own instrumentation can see them
  *   initialised                MSan: copies and moves of initialised data, fills, refusals and
@@ -323,6 +326,30 @@ static int overwrite(const char *name, int library)
     return 2;
 }
 
+/* A copy of elements wider than a byte that its ranges' overlap refuses, though its source lies
+ * fewer elements than bytes away: the refusal clears all dmax elements. dmax is 72 bytes, dest
+ * 64. */
+static int overlap_overwrite(const struct copy_fn *c, const char *side)
+{
+    const size_t bytes = 64, w = c->width;
+    const rsize_t dmax = (bytes + 8) / w;
+    if (!c->refuses_overlap || w == 1) {
+        fprintf(stderr, "%s refuses no overlap of wide elements\n", c->name);
+        return 2;
+    }
+    if (strcmp(side, "below") == 0) {
+        /* src smax bytes below dest: within smax elements. */
+        const rsize_t smax = 4;
+        unsigned char *block = heap(smax + bytes);
+        c->wrapped(block + smax, dmax, block, smax);
+    } else {
+        /* src dmax bytes (rounded up to whole elements) above dest: within dmax elements. */
+        unsigned char *dest = heap(bytes);
+        c->wrapped(dest, dmax, dest + (dmax + w - 1) / w * w, 1);
+    }
+    return not_reported();
+}
+
 /* Every destination that the library wrote is used. */
 static int initialised(void)
 {
@@ -338,6 +365,13 @@ static int initialised(void)
             dest = heap(bytes);
             c->wrapped(dest, n, filled(bytes), 0);
             use(dest, bytes);
+        }
+        if (c->refuses_overlap && c->width > 1) {
+            /* An uninitialised source 4 bytes below dest, so within 4 wide elements: refused,
+             * and all dmax elements cleared. */
+            unsigned char *block = heap(4 + bytes);
+            c->wrapped(block + 4, n, block, 4);
+            use(block + 4, bytes);
         }
     }
     for (size_t f = 0; f < COUNT(fills); ++f) {
@@ -430,6 +464,8 @@ int main(int argc, char **argv)
         return overlap();
     if (argc > 2 && strcmp(what, "uninitialised") == 0)
         return uninitialised(copy_named(argv[2]));
+    if (argc > 3 && strcmp(what, "overlap_overwrite") == 0)
+        return overlap_overwrite(copy_named(argv[2]), argv[3]);
     if (argc > 2 && strcmp(what, "overwrite") == 0)
         return overwrite(argv[2], 0);
     if (argc > 2 && strcmp(what, "library_overwrite") == 0)
