@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Turns throughput_bench's JSON into the tables of docs/performance.md and docs/throughput.svg.
+"""Turns throughput_bench's JSON into the tables and the plots of docs/performance.md.
 
 One run per compiler and library linkage: throughput_bench (the library linked statically) and,
 from a build of the shared library, throughput_bench_shared. On one core:
@@ -16,10 +16,11 @@ from a build of the shared library, throughput_bench_shared. On one core:
             --benchmark_out_format=json --benchmark_repetitions=5 \\
             --benchmark_enable_random_interleaving=true --benchmark_min_time=0.05
     done
-    python3 bench/throughput_report.py GCC=build/throughput.json \\
-        clang=build-bench-clang/throughput.json GCC=build-bench-shared/throughput.json \\
-        clang=build-bench-clang-shared/throughput.json --doc docs/performance.md \\
-        --svg docs/throughput.svg
+    runs="GCC=build/throughput.json clang=build-bench-clang/throughput.json
+          GCC=build-bench-shared/throughput.json clang=build-bench-clang-shared/throughput.json"
+    python3 bench/throughput_report.py $runs --family "AMD Zen 5" --doc docs/performance.md \\
+        --svg docs/throughput-zen5.svg
+    python3 bench/throughput_report.py $runs --family "AMD Zen 5" --summary --doc docs/performance.md
 
 Each ratio is a function's median bytes per second over its C library counterpart's at the same
 size and layout, from the same run: above 1 the library is faster. With --statistic best, each
@@ -30,14 +31,26 @@ give tables of the shared run's ratios over the static run's, each run measured 
 library in its own process, so that a drift of the machine between the runs cancels out. Each
 run's heading also gives what a call into the library cost beside a call within the program
 (call/library and call/program): the one difference between a shared and a static library's
-success paths. --shortfalls lists every checked function's figure below the targets. Standard
-library only.
+success paths. --shortfalls lists every checked function's figure below the targets.
+
+--summary prints instead one small table of the same runs, a row per run and a column per kind of
+call (copies, moves, fills, random sizes, constant sizes): each cell the median of the checked
+functions' ratios over every size and layout of that kind's table, with the lowest and the
+highest. With --family (the processor family the runs come from, such as "AMD Zen 5") the
+markers that --doc replaces carry its name, so that one document holds the tables of several.
+
+--quick BENCHMARK runs throughput_bench for a few seconds on one core, at a few sizes of every
+case, and prints the summary of that run: a first look at the machine one is on, not a
+measurement. Standard library only.
 """
 import argparse
 import json
+import os
 import re
 import statistics
+import subprocess
 import sys
+import tempfile
 from collections import defaultdict
 
 from doc_tables import replace_between_markers
@@ -126,6 +139,7 @@ class Run:
                 key = (f"{m.group(1)}/{m.group(2)}", m.group(3), int(m.group(4)))
                 samples[key].append(b["bytes_per_second"])
         self.tp = {k: statistic(v) for k, v in samples.items()}
+        self.repetitions = max((len(v) for v in samples.values()), default=0)
         # Nanoseconds per call, the best the fastest (a time, where the others are rates).
         fastest = min if statistic is max else statistic
         self.call_ns = {k: fastest(v) for k, v in calls.items()}
@@ -156,6 +170,16 @@ class Run:
         if c.get("c_library"):
             text += f", against {c['c_library']}"
         return text
+
+    def processor(self):
+        """The processor and the kernels the library chose on it, in a few words."""
+        c = self.context
+        cpu = c.get("cpu_model", "an unknown processor")
+        if c.get("cpu_signature"):
+            cpu += f" ({c['cpu_signature']})"
+        if c.get("checked_mem_kernels"):
+            cpu += f", kernels {c['checked_mem_kernels']}"
+        return cpu
 
     def calls(self):
         """What a call into the library cost beside one within the program, in words, or ""."""
@@ -275,6 +299,61 @@ def shortfalls(blocks):
     return "\n".join(lines)
 
 
+# The summary's columns: a kind of call and the table whose checked functions it sums up.
+SUMMARY = [("copies", COPIES), ("moves", MOVES), ("fills", FILLS), ("random sizes", RANDOM),
+           ("constant sizes", CONSTANT)]
+
+
+def summary_cell(run, table):
+    """The median of the run's checked functions' ratios in TABLE, with the lowest and the
+    highest, or "" where the run has none."""
+    _, _, columns = table
+    values = [r for _, cells in figures(table, RunFigures(run))
+              for c, r in zip(columns, cells) if c[4] and r is not None]
+    if not values:
+        return ""
+    return f"{statistics.median(values):.2f} ({min(values):.2f}-{max(values):.2f})"
+
+
+def summary(runs, statistic):
+    """What the runs were measured on and when, and one row of medians per run."""
+    dates = sorted({r.context["date"][:10] for r in runs if r.context.get("date")})
+    machines = list(dict.fromkeys(r.processor() for r in runs))
+    reps = max(r.repetitions for r in runs)
+    how = ("one repetition each" if reps <= 1 else
+           f"the best of {reps} repetitions" if statistic == "best" else
+           f"medians of {reps} repetitions")
+    lines = [f"Measured {' to '.join(dates[::max(1, len(dates) - 1)]) or 'on an unknown date'} "
+             f"on {'; '.join(machines)}. Each cell is the median of the checked functions' "
+             f"ratios to the C library over every size and layout of its kind ({how}), "
+             f"lowest and highest in brackets; above 1.00 the library is faster.",
+             "", "| build | " + " | ".join(name for name, _ in SUMMARY) + " |",
+             "|---" * (len(SUMMARY) + 1) + "|"]
+    for run in runs:
+        lines.append(f"| {run.label}, {run.linkage} | "
+                     + " | ".join(summary_cell(run, t) for _, t in SUMMARY) + " |")
+    return "\n".join(lines)
+
+
+# A few sizes of every case, each for a few milliseconds: about two seconds in all.
+QUICK = ["--benchmark_filter=^(copy|fill|random|constant)/.*/(16|256|2048|65536)$",
+         "--benchmark_min_time=0.005"]
+
+
+def quick(benchmark):
+    """Runs BENCHMARK with QUICK on the last core this process may use; its Run."""
+    core = max(os.sched_getaffinity(0))
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "quick.json")
+        run = subprocess.run([benchmark, *QUICK, "--benchmark_out=" + out,
+                              "--benchmark_out_format=json"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                             preexec_fn=lambda: os.sched_setaffinity(0, {core}))
+        if run.returncode != 0:
+            sys.exit(f"{benchmark} exited with {run.returncode}:\n{run.stderr}")
+        return Run("", out), core
+
+
 def svg(runs):
     """Each checked copy's ratio over memcpy against size, one panel per width, one line per
     run and layout, beside the check-then-memmove comparator of each run."""
@@ -346,7 +425,7 @@ def svg(runs):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("runs", nargs="+", metavar="LABEL=JSON",
+    ap.add_argument("runs", nargs="*", metavar="LABEL=JSON",
                     help="a label (the compiler) and a JSON output of throughput_bench or "
                          "throughput_bench_shared from that compiler's build")
     ap.add_argument("--doc", metavar="MARKDOWN",
@@ -357,7 +436,25 @@ def main():
                     help="each figure the median of the repetitions (the default) or the best")
     ap.add_argument("--shortfalls", action="store_true",
                     help="after the tables, list the checked functions' figures below target")
+    ap.add_argument("--summary", action="store_true",
+                    help="print (and with --doc write) the one small table of medians instead")
+    ap.add_argument("--family", metavar="NAME",
+                    help="the processor family of the runs, which names the markers of --doc: "
+                         "<!-- throughput table, NAME: begin --> and so on")
+    ap.add_argument("--quick", metavar="BENCHMARK",
+                    help="run throughput_bench for a few seconds and print its summary")
     args = ap.parse_args()
+    if args.quick:
+        run, core = quick(args.quick)
+        if not run.tp:
+            sys.exit("no throughput results from " + args.quick)
+        print(f"Throughput for a few seconds on core {core}: a first look, not a measurement "
+              f"(docs/performance.md has those).")
+        print(summary([run], "median"))
+        return
+    if not args.runs:
+        ap.error("give a run (LABEL=JSON) or --quick")
+    suffix = f", {args.family}" if args.family else ""
     runs = []
     for label_and_path in args.runs:
         label, sep, path = label_and_path.partition("=")
@@ -367,6 +464,12 @@ def main():
         if not run.tp:
             sys.exit("no throughput results in " + path)
         runs.append(run)
+    if args.summary:
+        md = summary(runs, args.statistic)
+        print(md)
+        if args.doc:
+            replace_between_markers(args.doc, "throughput summary" + suffix, md)
+        return
     blocks = sections(runs)
     md = report(blocks)
     print(md)
@@ -376,7 +479,7 @@ def main():
         with open(args.svg, "w") as f:
             f.write(svg([r for r in runs if r.linkage == "static"] or runs))
     if args.doc:
-        replace_between_markers(args.doc, "throughput table", md)
+        replace_between_markers(args.doc, "throughput table" + suffix, md)
 
 
 if __name__ == "__main__":

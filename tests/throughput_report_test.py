@@ -5,10 +5,14 @@ On two fixed runs (a static and a shared one of one compiler) whose every figure
 heading that names the machine, each ratio (a median of the repetitions, or the best of them;
 aggregates ignored), the blank cells, the shared-over-static tables, the shortfalls against the
 targets, the tables it replaces between the markers of (a copy of) docs/performance.md and
-nothing else there, and the SVG plot.
+nothing else there, the SVG plot, and the summary (--summary): each cell the median, lowest and
+highest of a run's checked functions in one kind of table, between its own markers.
 
-On the benchmark's smoke run: that every column of every table finds its benchmarks, so that the
-script and the benchmark's names cannot drift apart. Its figures come from a run far too short
+--quick, with a stand-in for the benchmark that writes the smoke run's JSON: the options it is
+given and the summary it prints.
+
+On the benchmark's smoke run: that every column of every table, and every cell of the summary,
+finds its benchmarks, so that the script and the benchmark's names cannot drift apart. Its figures come from a run far too short
 to mean anything and are not looked at.
 
     throughput_report_test.py REPORT_SCRIPT SMOKE_JSON SCRATCH_DIR PERFORMANCE_MD
@@ -30,6 +34,8 @@ CONTEXT = {
     "cache_sizes": "L1d 32 KiB, L2 512 KiB, L3 16 MiB",
     "c_library": "glibc 9.99",
     "compiler": "GCC 99.1",
+    "date": "2099-01-02T03:04:05+00:00",
+    "checked_mem_kernels": "test_kernels: test vectors",
 }
 
 # Bytes per second of each repetition, by benchmark. Static run:
@@ -38,6 +44,8 @@ STATIC = {
     "copy/memcpy_s/aligned/16": [2e9, 0.5e9, 1.5e9],
     "copy/memcpy/aligned/16": [1e9, 1e9, 1e9],
     "copy/check_memmove/aligned/16": [0.5e9],  # not a checked function: no shortfall
+    "copy/memcpy_s/mis11/16": [1.4e9],
+    "copy/memcpy/mis11/16": [1e9],
     "copy/memcpy_s/aligned/4096": [3.6e9],  # 0.90: below 1.0, not below 0.9
     "copy/memcpy/aligned/4096": [4e9],
     "copy/memmove_s/overlap_bwd/16": [0.8e9],
@@ -75,6 +83,7 @@ HEADING = ("GCC, {} library (GCC 99.1), measured on Test CPU 9000 (family 1 mode
 CELLS = {
     ("GCC, static, copies over memcpy", "16 B", "memcpy_s"): "1.50",
     ("GCC, static, copies over memcpy", "16 B", "check+memmove"): "0.50",
+    ("GCC, static, copies over memcpy", "16 B", "memcpy_s +1/+1"): "1.40",
     ("GCC, static, copies over memcpy", "4 KiB", "memcpy_s"): "0.90",
     ("GCC, static, moves over memmove", "16 B", "memmove_s ovl bwd"): "0.80",
     ("GCC, static, fills over memset", "16 B", "memset_s"): "1.25",
@@ -104,9 +113,26 @@ ROWS = {
     "GCC, shared over static, constant sizes (sizeof an object), each over its C library "
     "function": ["8 B"],
 }
+# The summary of the two runs: median (lowest-highest) of the checked functions' cells above,
+# the three copies (1.50, 1.40, 0.90) giving 1.40 (their mean would be 1.27), the two random ones
+# (0.25, 0.50) 0.38; check+memmove's 0.50 is no checked function's.
+SUMMARY_HEADING = ("Measured 2099-01-02 on Test CPU 9000 (family 1 model 2 stepping 3), kernels "
+                   "test_kernels: test vectors. Each cell is the median of the checked functions' "
+                   "ratios to the C library over every size and layout of its kind (medians of 3 "
+                   "repetitions), lowest and highest in brackets; above 1.00 the library is "
+                   "faster.")
+SUMMARY_TABLE = [
+    "| build | copies | moves | fills | random sizes | constant sizes |",
+    "|---|---|---|---|---|---|",
+    "| GCC, static | 1.40 (0.90-1.50) | 0.80 (0.80-0.80) | 1.25 (1.25-1.25) | 0.38 (0.25-0.50) "
+    "| 0.10 (0.10-0.10) |",
+    "| GCC, shared | 1.20 (1.20-1.20) |  |  |  | 0.08 (0.08-0.08) |",
+]
+SUMMARY_CELL = re.compile(r"[0-9]+\.[0-9]{2} \([0-9]+\.[0-9]{2}-[0-9]+\.[0-9]{2}\)")
+
 SHORTFALLS = [
-    "GCC, static, copies over memcpy: 1 of 2 below 1.00: memcpy_s 4 KiB 0.90",
-    "GCC, static, copies over memcpy: 0 of 2 below 0.90",
+    "GCC, static, copies over memcpy: 1 of 3 below 1.00: memcpy_s 4 KiB 0.90",
+    "GCC, static, copies over memcpy: 0 of 3 below 0.90",
     "GCC, static, moves over memmove: 1 of 1 below 1.00: memmove_s ovl bwd 16 B 0.80",
     "GCC, static, moves over memmove: 1 of 1 below 0.90: memmove_s ovl bwd 16 B 0.80",
     "GCC, static, fills over memset: 0 of 1 below 1.00",
@@ -174,13 +200,28 @@ def parse(md):
     return tables
 
 
+def family_of(doc):
+    """The processor family of the document's first throughput tables, which names their
+    markers; every family there has its summary's markers too."""
+    with open(doc) as f:
+        text = f.read()
+    families = re.findall(r"^<!-- throughput table, (.+?): begin -->$", text, re.MULTILINE)
+    if not families:
+        fail(f"{doc} holds no <!-- throughput table, FAMILY: begin --> marker")
+    for family in families:
+        if f"\n<!-- throughput summary, {family}: begin -->\n" not in text:
+            fail(f"{doc} has tables of {family} but no summary of them")
+    return families[0]
+
+
 def check_fixed_runs(script, scratch, doc):
     static, shared = os.path.join(scratch, "static.json"), os.path.join(scratch, "shared.json")
     write_run(static, STATIC, "static")
     write_run(shared, SHARED, "shared", SHARED_CALLS)
     plot = os.path.join(scratch, "throughput.svg")
-    out = run_on_copy([script, "GCC=" + static, "GCC=" + shared, "--svg", plot], doc,
-                      "throughput table", scratch)
+    family = family_of(doc)
+    out = run_on_copy([script, "GCC=" + static, "GCC=" + shared, "--svg", plot,
+                       "--family", family], doc, f"throughput table, {family}", scratch)
     for linkage, calls in (("static", ""), ("shared", CALLS["median"])):
         if HEADING.format(linkage) + calls not in out.splitlines():
             fail(f"no heading naming the machine for the {linkage} run:\n{out}")
@@ -219,6 +260,11 @@ def check_fixed_runs(script, scratch, doc):
     if HEADING.format("shared") + CALLS["best"] not in best_out.splitlines():
         fail("the best call should be the fastest repetition's, 2.40 ns:\n" + best_out)
 
+    out = run_on_copy([script, "GCC=" + static, "GCC=" + shared, "--summary", "--family", family],
+                      doc, f"throughput summary, {family}", scratch)
+    if out.splitlines() != [SUMMARY_HEADING, ""] + SUMMARY_TABLE:
+        fail("summary:\n" + out + "expected:\n" + "\n".join([SUMMARY_HEADING, ""] + SUMMARY_TABLE))
+
     lines = run_report(script, "GCC=" + static, "GCC=" + shared, "--shortfalls").splitlines()
     listed = [line for line in lines if " below " in line and not line.startswith("|")]
     if listed != SHORTFALLS:
@@ -247,6 +293,50 @@ def check_smoke_run(script, smoke_json):
                 if not re.fullmatch(r"[0-9]+\.[0-9]{2}", cell):
                     fail(f"{title}, {label}, {heading}: no figure in '{cell}': the report and "
                          "the benchmark disagree on a name")
+    check_summary_of_smoke(run_report(script, "--summary", smoke_json), "--summary")
+
+
+def check_summary_of_smoke(text, what):
+    """A summary of one run of the benchmark: its heading, then one row whose every cell holds a
+    figure."""
+    lines = text.strip().splitlines()
+    rows = [line for line in lines if line.startswith("| ") and not line.startswith("| build |")]
+    if len(rows) != 1:
+        fail(f"{what}: expected one row of the summary:\n{text}")
+    cells = [c.strip() for c in rows[0].strip("|").split("|")]
+    if len(cells) != 6 or not all(SUMMARY_CELL.fullmatch(c) for c in cells[1:]):
+        fail(f"{what}: a cell of the summary lacks its figures: the summary and the benchmark "
+             f"disagree on a name:\n{text}")
+    if not any(line.startswith("Measured ") and "kernels " in line for line in lines):
+        fail(f"{what}: no heading with the date, the processor and its kernels:\n{text}")
+
+
+def check_quick(script, smoke_json, scratch):
+    """--quick runs the benchmark it is given with the quick options and a JSON output, and
+    prints the summary of that JSON: here a stand-in that writes the smoke run's."""
+    argv_file = os.path.join(scratch, "quick_argv.json")
+    fake = os.path.join(scratch, "fake_throughput_bench")
+    with open(fake, "w") as f:
+        f.write(f"""#!{sys.executable}
+import json, shutil, sys
+json.dump(sys.argv[1:], open({argv_file!r}, "w"))
+out = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--benchmark_out=")]
+shutil.copyfile({smoke_json!r}, out[0])
+print("the benchmark's own output, which --quick does not show")
+""")
+    os.chmod(fake, 0o755)
+    out = run_report(script, "--quick", fake)
+    with open(argv_file) as f:
+        argv = json.load(f)
+    if "--benchmark_out_format=json" not in argv or \
+            not any(a.startswith("--benchmark_filter=") for a in argv) or \
+            not any(a.startswith("--benchmark_min_time=") for a in argv):
+        fail(f"--quick should run a short, filtered benchmark with a JSON output, not {argv}")
+    if "the benchmark's own output" in out:
+        fail("--quick should show the summary, not the benchmark's output:\n" + out)
+    if len(out.strip().splitlines()) > 6:
+        fail("--quick should print a few lines:\n" + out)
+    check_summary_of_smoke(out, "--quick")
 
 
 def group(title):
@@ -262,6 +352,7 @@ def main():
     os.makedirs(scratch, exist_ok=True)
     check_fixed_runs(script, scratch, doc)
     check_smoke_run(script, smoke_json)
+    check_quick(script, smoke_json, scratch)
     print("report ok")
 
 
