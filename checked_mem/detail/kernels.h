@@ -78,10 +78,16 @@ CHECKED_MEM_DECLARE_ENTRIES(v4_erms)
 #if CHECKED_MEM_USE_DISPATCH
 
 // What a resolver is: hidden, and not instrumented, since the loader runs it before the
-// sanitizers' runtime is set up.
+// sanitizers' runtime is set up. With clang also used, which changes nothing in an object file
+// (its ifunc keeps it anyway): clang 14's link-time optimisation otherwise takes a resolver in
+// only through its ifunc, and then leaves every call from the versions it returns to a function
+// of external linkage (the rules in order, the kernels' entries) undefined, so the link fails;
+// ThinLTO drops such a resolver, and its ifunc with it. A used resolver is linked as any other
+// function is.
 #if defined(__clang__)
 #define CHECKED_MEM_RESOLVER                                                                    \
-    __attribute__((visibility("hidden"), no_sanitize("address", "undefined", "coverage")))
+    __attribute__((visibility("hidden"), used,                                                  \
+                   no_sanitize("address", "undefined", "coverage")))
 #else
 #define CHECKED_MEM_RESOLVER                                                                    \
     __attribute__((visibility("hidden"), no_sanitize("address", "undefined")))
