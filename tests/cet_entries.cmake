@@ -2,7 +2,8 @@
 # ifunc's resolver can return: with indirect-branch tracking on, a call through the PLT or a
 # pointer that lands anywhere else ends the process. An exported ifunc is its resolver, which the
 # loader calls through a pointer; each function whose address the resolver takes (lea) is a
-# version it may return, and a resolver that takes none means this script has misread it.
+# version it may return, and a resolver that takes none means this script has misread it (it
+# reads GNU's and LLVM's objdump).
 #
 # LIBRARY is a shared library, or, with ARCHIVE (the static library) and CXX, the archive's
 # every object linked here into one (its local symbols stay in the symbol table). FUNCTIONS is
@@ -69,7 +70,7 @@ foreach(function IN LISTS checked_mem_exported_functions)
   if(type STREQUAL "i")
     math(EXPR ifuncs "${ifuncs} + 1")
     expect_endbr(${entry} "resolver of ${function}")
-    string(REGEX MATCHALL "lea [^\n]*# [0-9a-f]+ <[^>+\n]+>" refs "${body_${entry}}")
+    string(REGEX MATCHALL "lea[q]?[ \t][^\n]*# (0x)?[0-9a-f]+ <[^>+\n]+>" refs "${body_${entry}}")
     set(versions 0)
     foreach(ref IN LISTS refs)
       string(REGEX REPLACE ".*<([^>]+)>$" "\\1" target "${ref}")
@@ -93,5 +94,9 @@ endif()
 list(REMOVE_DUPLICATES checked)
 list(LENGTH checked n)
 list(LENGTH checked_mem_exported_functions exported)
-message(STATUS "endbr64 at the entry of ${n} functions: the ${exported} exported ones (${ifuncs} "
-               "of them ifuncs, checked at their resolvers) and every version a resolver returns")
+if(ifuncs EQUAL 0)
+  message(STATUS "endbr64 at the entry of all ${exported} exported functions (no ifuncs)")
+else()
+  message(STATUS "endbr64 at the entry of ${n} functions: the ${exported} exported ones (${ifuncs} "
+                 "of them ifuncs, checked at their resolvers) and every version a resolver returns")
+endif()
