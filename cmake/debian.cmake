@@ -1,6 +1,6 @@
 # Debian packages, made by `cpack -G DEB` in a shared build (BUILD_SHARED_LIBS=ON):
 # - libchecked-mem1: the shared library, with the shlibs and symbols files that let
-#   dpkg-shlibdeps give the programs linked against it their dependency;
+#   dpkg-shlibdeps give the programs linked against it their dependency, and an ldconfig trigger;
 # - libchecked-mem-dev: the headers, the static library, the link-time name of the shared one,
 #   the CMake package, the pkg-config file and the manual pages; it depends on libchecked-mem1
 #   of the same version.
@@ -70,14 +70,33 @@ file(WRITE ${deb_dir}/changelog
  -- ${CHECKED_MEM_DEB_MAINTAINER}  ${deb_date}
 ")
 
-# Every exported function is a symbol of the first version of this major version.
+# The symbols file: every exported function with its version node, and each node itself (the
+# linker defines a symbol of the node's name), each first in the release the node names
+# (CHECKED_MEM_1.1: 1.1.0), as dpkg-gensymbols writes them.
 include(${PROJECT_SOURCE_DIR}/cmake/exported_functions.cmake)
 set(symbols "${deb_soname} ${deb_runtime} #MINVER#\n* Build-Depends-Package: ${deb_dev}\n")
-list(SORT checked_mem_exported_functions)
+set(symbol_lines)
+foreach(node IN LISTS checked_mem_version_nodes)
+  string(REGEX REPLACE "^CHECKED_MEM_" "" release ${node})
+  set(release_${node} ${release}.0)
+  list(APPEND symbol_lines "${node}@${node} ${release_${node}}")
+endforeach()
 foreach(function IN LISTS checked_mem_exported_functions)
-  string(APPEND symbols " ${function}@Base ${PROJECT_VERSION_MAJOR}.0.0\n")
+  set(node ${checked_mem_node_${function}})
+  list(APPEND symbol_lines "${function}@${node} ${release_${node}}")
+endforeach()
+list(SORT symbol_lines)
+foreach(line IN LISTS symbol_lines)
+  string(APPEND symbols " ${line}\n")
 endforeach()
 file(WRITE ${deb_dir}/symbols "${symbols}")
+file(WRITE ${deb_dir}/shlibs
+     "libchecked_mem ${PROJECT_VERSION_MAJOR} ${deb_runtime} (>= ${PROJECT_VERSION})\n")
+# dpkg's ldconfig trigger brings the loader's cache up to date, so the package has no maintainer
+# scripts: CPack writes ones that call ldconfig wherever it finds a shared library in the package,
+# which it looks for only to make the shlibs file or to run dpkg-shlibdeps. So it does neither;
+# the shlibs file is written here, and the dependencies are dpkg-shlibdeps's, run on the staged
+# library by cmake/debian_depends.cmake.
 file(WRITE ${deb_dir}/triggers "activate-noawait ldconfig\n")
 
 foreach(package ${deb_runtime} ${deb_dev})
@@ -103,7 +122,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Debian installs manual pages and changelogs compressed; they are compressed where CPack stages
 # the packages' files, so that a plain install keeps its pages as they are.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_compress.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_compress.cmake
+                            ${PROJECT_SOURCE_DIR}/cmake/debian_depends.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime development)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -112,10 +132,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${deb_runtime})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${deb_dir}/symbols ${deb_dir}/triggers)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${deb_dir}/shlibs ${deb_dir}/symbols
+    ${deb_dir}/triggers)
 set(deb_about "checked_mem offers copies, moves and fills of bytes and of 16- and 32-bit
 elements that check their pointers and lengths before they touch memory,
 report a broken rule to one constraint handler and answer with a status,

@@ -1,20 +1,18 @@
 # Makes the Debian packages of the shared build BUILD_DIR with `cpack -G DEB`, checks them with
-# lintian, unpacks both with `dpkg-deb -x` into a scratch root under ROOT and builds and runs the
-# C and C++ consumers against that root only: with find_package and with pkg-config.
+# lintian and the runtime package's symbols file with dpkg-gensymbols, unpacks both with
+# `dpkg-deb -x` into a scratch root under ROOT and builds and runs the C and C++ consumers
+# against that root only: with find_package and with pkg-config.
 #
-# lintian must report no error, and no warning beyond these, which are accepted:
-# - maintscript-calls-ldconfig: CPack writes postinst and postrm scripts that run ldconfig; the
-#   package's ldconfig trigger does the same, so the calls are redundant but harmless.
-# - pkg-config-unavailable-for-cross-compilation: the pkg-config file lies in lib/pkgconfig, not
-#   in a multiarch directory, because the build's libdir is the plain lib of a /usr/local
-#   prefix (configure with -DCMAKE_INSTALL_PREFIX=/usr for lib/<triplet>).
+# lintian must report no error and no warning, and none of its hardening tags (hardening-no-bindnow
+# and its kin, which are information only). The build should install under /usr (the shared
+# preset does): with another prefix the libraries and the pkg-config file leave Debian's
+# multiarch folder, which lintian rightly warns about.
 cmake_minimum_required(VERSION 3.25)
-set(accepted_warnings maintscript-calls-ldconfig pkg-config-unavailable-for-cross-compilation)
 
-foreach(tool dpkg-deb lintian)
+foreach(tool dpkg-deb dpkg-gensymbols lintian)
   find_program(path_${tool} ${tool})
   if(NOT path_${tool})
-    message("SKIPPED: ${tool} not found (Debian: apt-get install lintian)")
+    message("SKIPPED: ${tool} not found (Debian: apt-get install dpkg-dev lintian)")
     return()
   endif()
 endforeach()
@@ -40,23 +38,16 @@ if(NOT names MATCHES "^libchecked-mem-dev${deb};libchecked-mem${MAJOR}${deb}$")
   message(FATAL_ERROR "expected libchecked-mem-dev and libchecked-mem${MAJOR} ${VERSION}: ${names}")
 endif()
 
-execute_process(COMMAND ${path_lintian} --pedantic ${debs} RESULT_VARIABLE rc
+execute_process(COMMAND ${path_lintian} --pedantic --display-info ${debs} RESULT_VARIABLE rc
                 OUTPUT_VARIABLE report ERROR_VARIABLE errors)
 message(STATUS "lintian:\n${report}")
 if(NOT rc MATCHES "^[0-9]+$")
   message(FATAL_ERROR "lintian did not run: ${rc}\n${errors}")
 endif()
-string(REGEX MATCHALL "(^|\n)[EW]: [^\n]+" findings "${report}")
-set(refused)
-foreach(finding IN LISTS findings)
-  string(STRIP "${finding}" finding)
-  if(NOT finding MATCHES "^W: [^ ]+: ([^ ]+)" OR NOT CMAKE_MATCH_1 IN_LIST accepted_warnings)
-    list(APPEND refused "${finding}")
-  endif()
-endforeach()
+string(REGEX MATCHALL "(^|\n)([EW]: |[A-Z]: [^ ]+: hardening-)[^\n]+" refused "${report}")
 if(refused)
-  list(JOIN refused "\n" refused)
-  message(FATAL_ERROR "lintian errors or warnings not accepted:\n${refused}")
+  string(REPLACE ";" "" refused "${refused}")
+  message(FATAL_ERROR "lintian errors, warnings or hardening tags:${refused}")
 endif()
 
 # What lintian does not check: the development package needs the library of its own version,
@@ -77,6 +68,20 @@ foreach(deb IN LISTS debs)
   run(${path_dpkg-deb} -x ${deb} ${ROOT}/root)
 endforeach()
 set(usr ${ROOT}/root/usr)
+
+# The symbols file names exactly the symbols the packaged library defines, versions included:
+# dpkg-gensymbols -c4 fails on any symbol added, lost or of another version node.
+run(${path_dpkg-deb} -e ${runtime_deb} ${ROOT}/runtime-control)
+file(GLOB_RECURSE library ${ROOT}/root/*/libchecked_mem.so.${MAJOR}.*)
+file(WRITE ${ROOT}/gensymbols/debian/control "")
+execute_process(COMMAND ${path_dpkg-gensymbols} -c4 -plibchecked-mem${MAJOR} -v${VERSION}
+                        -e${library} -I${ROOT}/runtime-control/symbols -O${ROOT}/symbols.made
+                WORKING_DIRECTORY ${ROOT}/gensymbols RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the symbols file does not match ${library}:\n${out}")
+endif()
+message(STATUS "symbols file: matches the library")
 
 foreach(app c_app cpp_app)
   run(${CTEST} --build-and-test ${CONSUMERS}/${app} ${ROOT}/build-${app}

@@ -1,0 +1,102 @@
+# Every exported function of the library starts with endbr64, and so does every function an
+# ifunc's resolver can return: with indirect-branch tracking on, a call through the PLT or a
+# pointer that lands anywhere else ends the process. An exported ifunc is its resolver, which the
+# loader calls through a pointer; each function whose address the resolver takes (lea) is a
+# version it may return, and a resolver that takes none means this script has misread it (it
+# reads GNU's and LLVM's objdump).
+#
+# LIBRARY is a shared library, or, with ARCHIVE (the static library) and CXX, the archive's
+# every object linked here into one (its local symbols stay in the symbol table). FUNCTIONS is
+# cmake/exported_functions.cmake.
+include(${FUNCTIONS})
+if(ARCHIVE)
+  set(LIBRARY ${OUTPUT_DIR}/cet_entries_whole_archive.so)
+  execute_process(COMMAND ${CXX} -shared -o ${LIBRARY} -Wl,--whole-archive ${ARCHIVE}
+                          -Wl,--no-whole-archive
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "linking ${ARCHIVE} into ${LIBRARY} failed:\n${err}")
+  endif()
+endif()
+execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${LIBRARY} OUTPUT_VARIABLE code
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -d ${LIBRARY} failed")
+endif()
+execute_process(COMMAND ${NM} --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NM} ${LIBRARY} failed")
+endif()
+
+# Each function's disassembly, "<address> <name>:" up to the blank line that ends it.
+string(REGEX MATCHALL "\n[0-9a-f]+ <[^>\n]+>:\n[^\n]+(\n[^\n]+)*" disassembly "\n${code}")
+set(names)
+foreach(text IN LISTS disassembly)
+  if(text MATCHES "^\n([0-9a-f]+) <([^>\n]+)>:\n *[0-9a-f]+:[ \t]+([^\n]*)")
+    set(name ${CMAKE_MATCH_2})
+    string(STRIP "${CMAKE_MATCH_3}" first_${name})
+    string(REGEX REPLACE "^0+" "" address "${CMAKE_MATCH_1}")
+    set(body_${name} "${text}")
+    set(name_at_${address} ${name})
+    list(APPEND names ${name})
+  endif()
+endforeach()
+
+set(checked)
+set(failures)
+function(expect_endbr name why)
+  if(NOT DEFINED first_${name})
+    set(failures ${failures} "${name} (${why}): not found in the disassembly\n" PARENT_SCOPE)
+  elseif(NOT first_${name} STREQUAL "endbr64")
+    set(failures ${failures} "${name} (${why}) starts with '${first_${name}}'\n" PARENT_SCOPE)
+  endif()
+  set(checked ${checked} ${name} PARENT_SCOPE)
+endfunction()
+
+set(ifuncs 0)
+foreach(function IN LISTS checked_mem_exported_functions)
+  if(symbols MATCHES "\n0*([0-9a-f]+) ([A-Za-z]) ${function}(@[^\n]*)?\n")
+    set(address ${CMAKE_MATCH_1})
+    set(type ${CMAKE_MATCH_2})
+  else()
+    list(APPEND failures "${function}: not defined in ${LIBRARY}\n")
+    continue()
+  endif()
+  if(NOT DEFINED name_at_${address})
+    list(APPEND failures "${function}: no function at its address ${address}\n")
+    continue()
+  endif()
+  set(entry ${name_at_${address}})
+  if(type STREQUAL "i")
+    math(EXPR ifuncs "${ifuncs} + 1")
+    expect_endbr(${entry} "resolver of ${function}")
+    string(REGEX MATCHALL "lea[q]?[ \t][^\n]*# (0x)?[0-9a-f]+ <[^>+\n]+>" refs "${body_${entry}}")
+    set(versions 0)
+    foreach(ref IN LISTS refs)
+      string(REGEX REPLACE ".*<([^>]+)>$" "\\1" target "${ref}")
+      if(DEFINED first_${target})
+        expect_endbr(${target} "a version of ${function}")
+        math(EXPR versions "${versions} + 1")
+      endif()
+    endforeach()
+    if(versions EQUAL 0)
+      list(APPEND failures "${function}: its resolver ${entry} takes no function's address\n")
+    endif()
+  else()
+    expect_endbr(${entry} "${function}")
+  endif()
+endforeach()
+
+if(failures)
+  string(CONCAT failures ${failures})
+  message(FATAL_ERROR "functions that an indirect branch reaches without endbr64:\n${failures}")
+endif()
+list(REMOVE_DUPLICATES checked)
+list(LENGTH checked n)
+list(LENGTH checked_mem_exported_functions exported)
+if(ifuncs EQUAL 0)
+  message(STATUS "endbr64 at the entry of all ${exported} exported functions (no ifuncs)")
+else()
+  message(STATUS "endbr64 at the entry of ${n} functions: the ${exported} exported ones (${ifuncs} "
+                 "of them ifuncs, checked at their resolvers) and every version a resolver returns")
+endif()
