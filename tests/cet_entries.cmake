@@ -1,13 +1,14 @@
 # Every exported function of the library starts with endbr64, and so does every function an
 # ifunc's resolver can return: with indirect-branch tracking on, a call through the PLT or a
 # pointer that lands anywhere else ends the process. An exported ifunc is its resolver, which the
-# loader calls through a pointer; each function whose address the resolver takes (lea) is a
-# version it may return, and a resolver that takes none means this script has misread it (it
+# loader calls through a pointer; each function whose address the resolver takes (lea), itself
+# or in the version table it asks, is a version it may return, and a resolver that takes none means this script has misread it (it
 # reads GNU's and LLVM's objdump).
 #
 # LIBRARY is a shared library, or, with ARCHIVE (the static library) and CXX, the archive's
 # every object linked here into one (its local symbols stay in the symbol table). FUNCTIONS is
 # cmake/exported_functions.cmake.
+cmake_minimum_required(VERSION 3.25)
 include(${FUNCTIONS})
 if(ARCHIVE)
   set(LIBRARY ${OUTPUT_DIR}/cet_entries_whole_archive.so)
@@ -70,7 +71,24 @@ foreach(function IN LISTS checked_mem_exported_functions)
   if(type STREQUAL "i")
     math(EXPR ifuncs "${ifuncs} + 1")
     expect_endbr(${entry} "resolver of ${function}")
-    string(REGEX MATCHALL "lea[q]?[ \t][^\n]*# (0x)?[0-9a-f]+ <[^>+\n]+>" refs "${body_${entry}}")
+    # The resolver's code: its own, its cold part, and the table it asks for the version
+    # (checked_mem_version_<name>), which it calls or jumps to.
+    set(parts ${entry})
+    set(code_of_resolver "")
+    while(parts)
+      list(POP_FRONT parts part)
+      list(APPEND seen_${entry} ${part})
+      string(APPEND code_of_resolver "${body_${part}}")
+      string(REGEX MATCHALL "(call|jmp)[q]?[ \t]+[0-9a-f]+ <[^>+\n]+" jumps "${body_${part}}")
+      foreach(jump IN LISTS jumps)
+        string(REGEX REPLACE ".*<" "" target "${jump}")
+        if(target MATCHES "^(${entry}\\.cold|checked_mem_version_.+)$" AND DEFINED body_${target}
+           AND NOT target IN_LIST seen_${entry})
+          list(APPEND parts ${target})
+        endif()
+      endforeach()
+    endwhile()
+    string(REGEX MATCHALL "lea[q]?[ \t][^\n]*# (0x)?[0-9a-f]+ <[^>+\n]+>" refs "${code_of_resolver}")
     set(versions 0)
     foreach(ref IN LISTS refs)
       string(REGEX REPLACE ".*<([^>]+)>$" "\\1" target "${ref}")
