@@ -1,14 +1,25 @@
 // The constant-time compare behind memcmp_s, memcmp16_s and memcmp32_s: the sign of the first
 // differing element of two arrays, read in full, with no branch or address that depends on
 // their contents. Internal: not installed.
+//
+// Every path reads every element once or more and branches only on the length: which path
+// runs, how many blocks its loop takes and where its overlapping last block lies are all
+// functions of n. Lane masks are combined with AND, OR, shifts and subtraction alone, so
+// nothing the processor does depends on which element differs (docs/kernels.md).
 #ifndef CHECKED_MEM_DETAIL_COMPARE_H
 #define CHECKED_MEM_DETAIL_COMPARE_H
 
+#include "blocks.h"
 #include "cpu_level.h"
 #include "platform.h"
 
 #include <stddef.h>
 #include <stdint.h>
+
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
+#include <immintrin.h>
+#define CHECKED_MEM_COMPARE_VECTORS 1
+#endif
 
 namespace checked_mem::detail {
 
@@ -35,11 +46,192 @@ CHECKED_MEM_INLINE int compare_scalar(const T *a, const T *b, uint32_t n)
     return static_cast<int>(static_cast<int64_t>(result));
 }
 
-// The compare of variant V, for elements of type T.
+// 1 where x is not 0, else 0, without a branch.
+CHECKED_MEM_INLINE uint64_t nonzero(uint64_t x)
+{
+    return (x | (0 - x)) >> 63;
+}
+
+#if CHECKED_MEM_COMPARE_VECTORS
+
+// GCC's x86 builtins return vectors, which it warns about in code not compiled for a vector
+// level; they are always inlined into code of the level, whose ABI question never arises. The
+// warning comes where the templates are instantiated, at the end of the library's source file
+// that includes this internal header, so it stays off from here on.
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// The bits of mask m, one per byte (its top bit), in memory order: pmovmskb, or on x86-64-v4
+// vpmovb2m. Written over the library's own vector types (blocks.h), as the other kernels are,
+// so that it compiles into whichever level's code inlines it. clang checks each builtin against
+// the function it is written in, not the one it lands in, so it takes SSE2's, which every
+// x86-64 function has, once per 16 bytes.
+template <size_t N>
+CHECKED_MEM_INLINE uint64_t byte_mask(const chunk<N> &m)
+{
+#if defined(__clang__)
+    uint64_t bits = 0;
+    for (size_t k = 0; k < N / 16; ++k) {
+        __m128i part;
+        __builtin_memcpy(&part, reinterpret_cast<const char *>(&m) + 16 * k, 16);
+        bits |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(part))} << (16 * k);
+    }
+    return bits;
+#else
+    if constexpr (N == 16)
+        return static_cast<uint32_t>(__builtin_ia32_pmovmskb128((__v16qi)m));
+    else if constexpr (N == 32)
+        return static_cast<uint32_t>(__builtin_ia32_pmovmskb256((__v32qi)m));
+    else
+        return __builtin_ia32_cvtb2mask512((__v64qi)m);
+#endif
+}
+
+// The lanes of N-byte vectors of elements T: N = 16 on every x86-64 processor (SSE2), 32 on
+// x86-64-v3 (AVX2), 64 on x86-64-v4 (AVX-512BW). A block is one vector; its equality mask has one
+// bit per byte, in memory order, the bits of an element all alike. The state holds in each lane
+// a value that is not 0 exactly where, at the last block that differed in that lane, a's
+// element was below b's.
+template <typename T, size_t N>
+struct Lanes {
+    static constexpr size_t bytes = N;
+    static constexpr unsigned bits = N;
+    typedef T vec __attribute__((__vector_size__(N)));
+    typedef T unaligned __attribute__((__vector_size__(N), __may_alias__, __aligned__(1)));
+    typedef vec state;
+
+    static CHECKED_MEM_INLINE state start() { return vec{}; }
+
+    // Not 0 exactly where x < y: the saturated y - x where the level has it for the width (GCC),
+    // else max(x, y) - x.
+    static CHECKED_MEM_INLINE vec below(const vec &x, const vec &y)
+    {
+#if !defined(__clang__)
+        if constexpr (sizeof(T) == 1 && N == 16)
+            return (vec)__builtin_ia32_psubusb128((__v16qi)y, (__v16qi)x);
+        else if constexpr (sizeof(T) == 2 && N == 16)
+            return (vec)__builtin_ia32_psubusw128((__v8hi)y, (__v8hi)x);
+        else if constexpr (sizeof(T) == 1 && N == 32)
+            return (vec)__builtin_ia32_psubusb256((__v32qi)y, (__v32qi)x);
+        else if constexpr (sizeof(T) == 2 && N == 32)
+            return (vec)__builtin_ia32_psubusw256((__v16hi)y, (__v16hi)x);
+#endif
+        return (x > y ? x : y) - x;
+    }
+
+    // Reads one block at a and b, returns its equality mask, and in each lane where they differ
+    // sets the state to whether a's element is below b's; elsewhere the state keeps its lane.
+    static CHECKED_MEM_INLINE uint64_t step(state &s, const T *a, const T *b)
+    {
+        const vec x = *reinterpret_cast<const unaligned *>(a);
+        const vec y = *reinterpret_cast<const unaligned *>(b);
+        const vec eq = (vec)(x == y);
+        // Where equal, below is 0: the lane keeps s; elsewhere it takes below.
+        s = (s & eq) | below(x, y);
+        return byte_mask<N>((chunk<N>)eq);
+    }
+
+    // The lanes of s that say "below", as a mask laid out as step's.
+    static CHECKED_MEM_INLINE uint64_t below(const state &s)
+    {
+        return byte_mask<N>((chunk<N>)(s != vec{}));
+    }
+};
+
+// One group of M blocks from a and b: their blocks from the highest down, so that in each lane
+// the lowest block that differs is the last to set the state s; then `first` becomes the group's
+// inequality mask if any of its elements differ, and otherwise keeps its value.
+template <typename L, unsigned M, typename T>
+CHECKED_MEM_INLINE void compare_group(typename L::state &s, uint64_t &first, const T *a,
+                                      const T *b)
+{
+    constexpr size_t block = L::bytes / sizeof(T);
+    // The mask bits that no block of the group fills are set: "equal".
+    constexpr uint64_t unused = M * L::bits == 64 ? 0 : ~uint64_t{0} << (M * L::bits);
+    uint64_t eq = unused;
+    for (unsigned k = M; k-- != 0;)
+        eq |= L::step(s, a + k * block, b + k * block) << (k * L::bits);
+    // same is 1 where every element of the group is equal (eq + 1 is then 0, and eq & ~0 has
+    // its top bit set), else 0; ~eq is then 0, so first keeps its value.
+    const uint64_t same = (eq & ~(eq + 1)) >> 63;
+    first = (first & (0 - same)) | ~eq;
+}
+
+// The compare of n elements (n * sizeof(T) >= L::bytes), in groups of M blocks of L::bytes whose
+// equality masks make one 64-bit word (M * L::bits <= 64).
+//
+// The groups run from the end downward: first the last M blocks of the range (which may overlap
+// the groups before them), then the whole groups from the one below those down to the first. For
+// each group, `first` becomes its inequality mask if any of its elements differ, and otherwise
+// keeps what it had; so at the end it is the inequality mask of the lowest group that differs,
+// and its lowest bit is the range's first difference, in lane j of some block. In every lane the
+// state holds the sign of the lane's lowest difference; lane j's lowest one is that first
+// difference, since no element below it differs. So the result is that lane's sign.
+//
+// An overlapping last group reads some elements twice and changes nothing: a lane that differs
+// there differs in the group below at the same place, which runs later and so decides.
+template <typename L, unsigned M, typename T>
+CHECKED_MEM_INLINE int compare_groups(const T *a, const T *b, size_t n)
+{
+    static_assert(M * L::bits <= 64, "a group's masks fill one word");
+    constexpr size_t group = M * (L::bytes / sizeof(T)); // elements in a group
+
+    typename L::state s = L::start();
+    uint64_t first = 0;
+    compare_group<L, M>(s, first, a + (n - group), b + (n - group));
+    for (size_t g = (n - 1) / group; g-- != 0;)
+        compare_group<L, M>(s, first, a + g * group, b + g * group);
+
+    // The lowest bit of first, folded onto one block's lanes.
+    const uint64_t lowest = first & (0 - first);
+    uint64_t lane = 0;
+    for (unsigned k = 0; k < M; ++k)
+        lane |= lowest >> (k * L::bits);
+    const uint64_t below = nonzero(lane & L::below(s));
+    return static_cast<int>(nonzero(first)) - 2 * static_cast<int>(below);
+}
+
+// The compare on vectors of Bytes bytes and, for ranges shorter than one group of them, on the
+// narrower ones beneath (the narrower widths are instructions of every level that has the
+// wider), and on elements alone below 16 bytes. Each choice depends on n only.
+template <size_t Bytes, typename T>
+CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
+{
+    using L = Lanes<T, Bytes>;
+    constexpr unsigned M = 64 / L::bits;
+    const size_t bytes = size_t{n} * sizeof(T);
+    if (bytes >= M * L::bytes)
+        return compare_groups<L, M>(a, b, n);
+    if constexpr (M > 1) {
+        if (bytes >= L::bytes)
+            return compare_groups<L, 1>(a, b, n);
+    }
+    if constexpr (Bytes > 16)
+        return compare_vectors<Bytes / 2>(a, b, n);
+    else
+        return compare_scalar(a, b, n);
+}
+
+#endif // CHECKED_MEM_COMPARE_VECTORS
+
+// The compare of variant V, for elements of type T: x86-64-v4's on 64-byte vectors, x86-64-v3's
+// on 32-byte ones, the portable level's on SSE2's 16-byte ones on x86-64 (which every x86-64
+// processor has) and element by element elsewhere. The string instructions play no part, so a
+// level's two variants share their compare.
 template <Variant V, typename T>
 CHECKED_MEM_INLINE int compare_kernel(const T *a, const T *b, uint32_t n)
 {
+#if CHECKED_MEM_COMPARE_VECTORS
+    if constexpr (level_of(V) == Level::v4)
+        return compare_vectors<64>(a, b, n);
+    else if constexpr (level_of(V) == Level::v3)
+        return compare_vectors<32>(a, b, n);
+    else
+        return compare_vectors<16>(a, b, n);
+#else
     return compare_scalar(a, b, n);
+#endif
 }
 
 } // namespace checked_mem::detail
