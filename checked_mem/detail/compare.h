@@ -54,13 +54,12 @@ CHECKED_MEM_INLINE uint64_t nonzero(uint64_t x)
 
 #if CHECKED_MEM_COMPARE_VECTORS
 
-// GCC's x86 builtins return vectors, which it warns about in code not compiled for a vector
-// level; they are always inlined into code of the level, whose ABI question never arises. The
+// The lanes' helpers take and return vectors, which the compilers warn about in code not
+// compiled for a vector level (and GCC's x86 builtins return them too); they are always inlined
+// into code of the level, where no call passes a vector, so the ABI question never arises. The
 // warning comes where the templates are instantiated, at the end of the library's source file
 // that includes this internal header, so it stays off from here on.
-#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 // The bits of mask m, one per byte (its top bit), in memory order: pmovmskb (or vpmovb2m). Written over the library's own vector types (blocks.h), as the other kernels are,
 // so that it compiles into whichever level's code inlines it. clang checks each builtin against
