@@ -61,8 +61,9 @@ CHECKED_MEM_INLINE uint64_t nonzero(uint64_t x)
 // that includes this internal header, so it stays off from here on.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// The bits of mask m, one per byte (its top bit), in memory order: pmovmskb (or vpmovb2m). Written over the library's own vector types (blocks.h), as the other kernels are,
-// so that it compiles into whichever level's code inlines it. clang checks each builtin against
+// The bits of mask m, one per byte (its top bit), in memory order: pmovmskb.
+// Written over the library's own vector types (blocks.h), as the other kernels are, so that it
+// compiles into whichever level's code inlines it. clang checks each builtin against
 // the function it is written in, not the one it lands in, so it takes SSE2's, which every
 // x86-64 function has, once per 16 bytes.
 template <size_t N>
@@ -77,12 +78,11 @@ CHECKED_MEM_INLINE uint64_t byte_mask(const chunk<N> &m)
     }
     return bits;
 #else
+    static_assert(N == 16 || N == 32, "GCC's x86-64-v4 lanes are compare masks (below)");
     if constexpr (N == 16)
         return static_cast<uint32_t>(__builtin_ia32_pmovmskb128((__v16qi)m));
-    else if constexpr (N == 32)
-        return static_cast<uint32_t>(__builtin_ia32_pmovmskb256((__v32qi)m));
     else
-        return __builtin_ia32_cvtb2mask512((__v64qi)m);
+        return static_cast<uint32_t>(__builtin_ia32_pmovmskb256((__v32qi)m));
 #endif
 }
 
@@ -101,7 +101,10 @@ struct Lanes {
 
     static CHECKED_MEM_INLINE state none() { return vec{}; }
 
-    static CHECKED_MEM_INLINE vec load(const T *p) { return *reinterpret_cast<const unaligned *>(p); }
+    static CHECKED_MEM_INLINE vec load(const T *p)
+    {
+        return *reinterpret_cast<const unaligned *>(p);
+    }
 
     // Not 0 exactly where x < y: the saturated y - x where the level has it for the width (GCC),
     // else max(x, y) - x.
