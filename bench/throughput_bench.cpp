@@ -25,6 +25,10 @@
 //   pointer  through pointers whose values the compiler cannot see, as in a function that takes
 //            its objects as arguments
 //
+// compare/<function>/equal/<bytes>: memcmp_s beside memcmp on two equal regions of 64 B to 1 MiB,
+// where memcmp too must read every byte (memcmp_s always does: its time depends on the length
+// alone). The regions are made equal before each case's timing, outside it.
+//
 // call/library and call/program: a call through a pointer of the library's ignore_handler_s,
 // which returns at once, and of a function of the benchmark's own that does the same. Time per
 // call, no bytes. A static library's functions lie within the program; a shared one's lie where
@@ -241,6 +245,39 @@ void register_sizes(const char *group, const Entry (&entries)[N])
                 std::string(group) + "/" + e.name + "/" + kLayoutNames[layout];
             benchmark::RegisterBenchmark(name.c_str(), run_size, e.op, layout)->Apply(sizes);
         }
+}
+
+// ---- Compares of equal regions ----
+
+// A compare of two regions of `bytes`, its result kept as a caller that tests it keeps it.
+using Compare = int (*)(const uint8_t *a, const uint8_t *b, size_t bytes);
+
+int compare_memcmp_s(const uint8_t *a, const uint8_t *b, size_t n)
+{
+    int diff;
+    memcmp_s(a, n, b, n, &diff);
+    return diff;
+}
+int compare_memcmp(const uint8_t *a, const uint8_t *b, size_t n) { return memcmp(a, b, n); }
+
+void run_compare(benchmark::State &state, Compare compare)
+{
+    const size_t bytes = static_cast<size_t>(state.range(0));
+    const Placement p = place(aligned, bytes);
+    memcpy(p.dest, p.src, bytes);
+    time_calls(state, [=] { benchmark::DoNotOptimize(compare(p.dest, p.src, bytes)); }, bytes);
+}
+
+void register_compares()
+{
+    const std::pair<const char *, Compare> compares[] = {{"memcmp_s", compare_memcmp_s},
+                                                         {"memcmp", compare_memcmp}};
+    for (const auto &[name, compare] : compares) {
+        const std::string full = std::string("compare/") + name + "/equal";
+        benchmark::RegisterBenchmark(full.c_str(), run_compare, compare)
+            ->RangeMultiplier(2)
+            ->Range(64, int64_t{1} << 20);
+    }
 }
 
 // ---- Random sizes over many buffers ----
@@ -560,6 +597,7 @@ int main(int argc, char **argv)
     register_sizes("copy", kCopies);
     register_sizes("fill", kFills);
     register_random();
+    register_compares();
     register_constant<MemcpyS, 8, 16, 32, 64, 128>();
     register_constant<Memcpy, 8, 16, 32, 64, 128>();
     register_constant<MemmoveS, 8, 16, 32, 64, 128>();

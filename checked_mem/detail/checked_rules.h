@@ -3,6 +3,7 @@
 #ifndef CHECKED_MEM_DETAIL_CHECKED_RULES_H
 #define CHECKED_MEM_DETAIL_CHECKED_RULES_H
 
+#include "compare.h"
 #include "inline_entries.h"
 #include "kernels.h"
 
@@ -262,8 +263,10 @@ struct CompareMessages {
 
 // Compares the first smax elements of dest and src after checking the rules in order. On a
 // broken rule *diff, where diff is not null, is -1 before the handler runs, so that a caller
-// who ignores the status never reads "equal". Nothing else is written.
-template <typename T, rsize_t Limit, auto Compare>
+// who ignores the status never reads "equal". Nothing else is written. A call that breaks no
+// rule passes the combined test of checked_compare and never comes here; should one come, it is
+// compared by the portable level's kernel (this function is compiled for no vector level).
+template <typename T, rsize_t Limit>
 [[gnu::noinline, gnu::cold]] CHECKED_MEM_INTERNAL errno_t
 checked_compare_in_order(const T *dest, rsize_t dmax, const T *src, rsize_t smax, int *diff,
                          const CompareMessages &msg)
@@ -297,7 +300,7 @@ checked_compare_in_order(const T *dest, rsize_t dmax, const T *src, rsize_t smax
             *diff = -1;
         return report(broken, status);
     }
-    *diff = Compare(dest, src, static_cast<uint32_t>(smax));
+    *diff = compare_kernel<Variant::portable>(dest, src, static_cast<uint32_t>(smax));
     return MEM_OK;
 }
 
@@ -315,7 +318,7 @@ CHECKED_MEM_INLINE errno_t checked_compare(const T *dest, rsize_t dmax, const T 
         *diff = Compare(dest, src, static_cast<uint32_t>(smax));
         return MEM_OK;
     }
-    return checked_compare_in_order<T, Limit, Compare>(dest, dmax, src, smax, diff, msg);
+    return checked_compare_in_order<T, Limit>(dest, dmax, src, smax, diff, msg);
 }
 
 } // namespace checked_mem::detail

@@ -1,14 +1,25 @@
 // The constant-time compare behind memcmp_s, memcmp16_s and memcmp32_s: the sign of the first
 // differing element of two arrays, read in full, with no branch or address that depends on
 // their contents. Internal: not installed.
+//
+// Every path reads every element once or more and branches only on the length: which path
+// runs, how many blocks its loop takes and where its overlapping last block lies are all
+// functions of n. Lane masks are combined with AND, OR, shifts and subtraction alone, so
+// nothing the processor does depends on which element differs (docs/kernels.md).
 #ifndef CHECKED_MEM_DETAIL_COMPARE_H
 #define CHECKED_MEM_DETAIL_COMPARE_H
 
+#include "blocks.h"
 #include "cpu_level.h"
 #include "platform.h"
 
 #include <stddef.h>
 #include <stdint.h>
+
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
+#include <immintrin.h>
+#define CHECKED_MEM_COMPARE_VECTORS 1
+#endif
 
 namespace checked_mem::detail {
 
@@ -35,11 +46,297 @@ CHECKED_MEM_INLINE int compare_scalar(const T *a, const T *b, uint32_t n)
     return static_cast<int>(static_cast<int64_t>(result));
 }
 
-// The compare of variant V, for elements of type T.
+// 1 where x is not 0, else 0, without a branch.
+CHECKED_MEM_INLINE uint64_t nonzero(uint64_t x)
+{
+    return (x | (0 - x)) >> 63;
+}
+
+#if CHECKED_MEM_COMPARE_VECTORS
+
+// The lanes' helpers take and return vectors, which the compilers warn about in code not
+// compiled for a vector level (and GCC's x86 builtins return them too); they are always inlined
+// into code of the level, where no call passes a vector, so the ABI question never arises. The
+// warning comes where the templates are instantiated, at the end of the library's source file
+// that includes this internal header, so it stays off from here on.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// The bits of mask m, one per byte (its top bit), in memory order: pmovmskb.
+// Written over the library's own vector types (blocks.h), as the other kernels are, so that it
+// compiles into whichever level's code inlines it. clang checks each builtin against
+// the function it is written in, not the one it lands in, so it takes SSE2's, which every
+// x86-64 function has, once per 16 bytes.
+template <size_t N>
+CHECKED_MEM_INLINE uint64_t byte_mask(const chunk<N> &m)
+{
+#if defined(__clang__)
+    uint64_t bits = 0;
+    for (size_t k = 0; k < N / 16; ++k) {
+        __m128i part;
+        __builtin_memcpy(&part, reinterpret_cast<const char *>(&m) + 16 * k, 16);
+        bits |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(part))} << (16 * k);
+    }
+    return bits;
+#else
+    static_assert(N == 16 || N == 32, "GCC's x86-64-v4 lanes are compare masks (below)");
+    if constexpr (N == 16)
+        return static_cast<uint32_t>(__builtin_ia32_pmovmskb128((__v16qi)m));
+    else
+        return static_cast<uint32_t>(__builtin_ia32_pmovmskb256((__v32qi)m));
+#endif
+}
+
+// The lanes of N-byte vectors of elements T: N = 16 on every x86-64 processor (SSE2), 32 on
+// x86-64-v3 (AVX2), 64 on x86-64-v4 (AVX-512BW). A block is one vector; its equality mask has one
+// bit per byte, in memory order, the bits of an element all alike. The state holds in each lane
+// a value that is not 0 exactly where, at the last block that differed in that lane, a's
+// element was below b's.
+template <typename T, size_t N>
+struct Lanes {
+    static constexpr size_t bytes = N;
+    static constexpr unsigned bits = N;
+    typedef T vec __attribute__((__vector_size__(N)));
+    typedef T unaligned __attribute__((__vector_size__(N), __may_alias__, __aligned__(1)));
+    typedef vec state;
+
+    static CHECKED_MEM_INLINE state none() { return vec{}; }
+
+    static CHECKED_MEM_INLINE vec load(const T *p)
+    {
+        return *reinterpret_cast<const unaligned *>(p);
+    }
+
+    // Not 0 exactly where x < y: the saturated y - x where the level has it for the width (GCC),
+    // else max(x, y) - x.
+    static CHECKED_MEM_INLINE vec below(const vec &x, const vec &y)
+    {
+#if !defined(__clang__)
+        if constexpr (sizeof(T) == 1 && N == 16)
+            return (vec)__builtin_ia32_psubusb128((__v16qi)y, (__v16qi)x);
+        else if constexpr (sizeof(T) == 2 && N == 16)
+            return (vec)__builtin_ia32_psubusw128((__v8hi)y, (__v8hi)x);
+        else if constexpr (sizeof(T) == 1 && N == 32)
+            return (vec)__builtin_ia32_psubusb256((__v32qi)y, (__v32qi)x);
+        else if constexpr (sizeof(T) == 2 && N == 32)
+            return (vec)__builtin_ia32_psubusw256((__v16hi)y, (__v16hi)x);
+#endif
+        return (x > y ? x : y) - x;
+    }
+
+    typedef decltype(vec{} == vec{}) lanes_equal; // all ones in a lane where equal
+
+    // Reads one block at a and b: in each lane whether they are equal (eq) and whether a's
+    // element is below b's (lt, 0 where they are equal); returns the equality mask.
+    static CHECKED_MEM_INLINE uint64_t read(const T *a, const T *b, lanes_equal &eq, state &lt)
+    {
+        const vec x = load(a), y = load(b);
+        eq = x == y;
+        lt = below(x, y);
+        return byte_mask<N>((chunk<N>)eq);
+    }
+
+    // In each lane: high where eq, else low. One blend where the level has it (AVX2 and up);
+    // SSE2's AND and OR hold since low is 0 where eq.
+    static CHECKED_MEM_INLINE state select(const lanes_equal &eq, const state &high,
+                                           const state &low)
+    {
+        if constexpr (N == 16)
+            return (high & (vec)eq) | low;
+        else
+            return eq ? high : low;
+    }
+
+    // The lanes of s that say "below", as a mask laid out as read's.
+    static CHECKED_MEM_INLINE uint64_t below(const state &s)
+    {
+        return ~byte_mask<N>((chunk<N>)(s == vec{})) & (~uint64_t{0} >> (64 - N));
+    }
+};
+
+#if !defined(__clang__)
+// GCC's x86-64-v4: the compares write one mask bit per element, and a lane's state is its bit
+// of a mask.
+template <typename T>
+struct Lanes<T, 64> {
+    static constexpr size_t bytes = 64;
+    static constexpr unsigned bits = 64 / sizeof(T);
+    typedef T unaligned __attribute__((__vector_size__(64), __may_alias__, __aligned__(1)));
+    typedef uint64_t state;
+
+    static CHECKED_MEM_INLINE state none() { return 0; }
+
+    // The compare of x and y with predicate p (0: equal, 1: below, as unsigned elements).
+    template <int P>
+    static CHECKED_MEM_INLINE uint64_t compare(const unaligned &x, const unaligned &y)
+    {
+        if constexpr (sizeof(T) == 1)
+            return __builtin_ia32_ucmpb512_mask((__v64qi)x, (__v64qi)y, P, ~uint64_t{0});
+        else if constexpr (sizeof(T) == 2)
+            return __builtin_ia32_ucmpw512_mask((__v32hi)x, (__v32hi)y, P, ~uint32_t{0});
+        else
+            return __builtin_ia32_ucmpd512_mask((__v16si)x, (__v16si)y, P, 0xFFFF);
+    }
+
+    typedef uint64_t lanes_equal;
+
+    static CHECKED_MEM_INLINE uint64_t read(const T *a, const T *b, lanes_equal &eq, state &lt)
+    {
+        const unaligned &x = *reinterpret_cast<const unaligned *>(a);
+        const unaligned &y = *reinterpret_cast<const unaligned *>(b);
+        eq = compare<0>(x, y);
+        lt = compare<1>(x, y);
+        return eq;
+    }
+
+    static CHECKED_MEM_INLINE state select(lanes_equal eq, state high, state low)
+    {
+        return (high & eq) | low;
+    }
+
+    static CHECKED_MEM_INLINE uint64_t below(state s) { return s; }
+};
+#endif
+
+// Merges each range of 2 * Width of the B blocks' lanes into its first, the higher half into the
+// lower, and so on up to the whole (see compare_group).
+template <typename L, unsigned Width, unsigned B>
+CHECKED_MEM_INLINE void merge_blocks(typename L::lanes_equal (&equal)[B],
+                                     typename L::state (&lt)[B])
+{
+    if constexpr (Width < B) {
+        for (unsigned i = 0; i < B; i += 2 * Width) {
+            lt[i] = L::select(equal[i], lt[i + Width], lt[i]);
+            equal[i] &= equal[i + Width];
+        }
+        merge_blocks<L, 2 * Width>(equal, lt);
+    }
+}
+
+// One group of W words of M blocks each from a and b; word w of the group's equality mask holds
+// blocks w * M to w * M + M - 1. The blocks' lanes are merged pairwise, the higher half of a
+// range into the lower: equal where both halves are, and the "below" value of the lower half
+// where it differs, else that of the higher; so the merged "below" is that of the lowest block
+// that differs in the lane. The state then takes it in each lane where the group differs, so
+// that in each lane the lowest group that differs is the last to set it. (Merging first keeps
+// the state's chain from group to group at one step.) `first` becomes the group's inequality
+// mask if any of its elements differ, and otherwise keeps its value. (Two words a group halve
+// the scalar work of that test per byte.)
+template <typename L, unsigned M, unsigned W, typename T>
+CHECKED_MEM_INLINE void compare_group(typename L::state &s, uint64_t (&first)[W], const T *a,
+                                      const T *b)
+{
+    constexpr unsigned B = W * M; // blocks
+    constexpr size_t block = L::bytes / sizeof(T);
+    // The mask bits that no block of a word fills are set: "equal".
+    constexpr uint64_t unused = M * L::bits == 64 ? 0 : ~uint64_t{0} << (M * L::bits);
+    uint64_t eq[W];
+    typename L::lanes_equal equal[B];
+    typename L::state lt[B];
+    for (unsigned w = 0; w < W; ++w) {
+        eq[w] = unused;
+        for (unsigned k = 0; k < M; ++k) {
+            const unsigned i = w * M + k;
+            eq[w] |= L::read(a + i * block, b + i * block, equal[i], lt[i]) << (k * L::bits);
+        }
+    }
+    merge_blocks<L, 1, B>(equal, lt);
+    s = L::select(equal[0], s, lt[0]);
+
+    uint64_t all = eq[0];
+    for (unsigned w = 1; w < W; ++w)
+        all &= eq[w];
+    // same is 1 where every element of the group is equal (all + 1 is then 0, and all & ~0 has
+    // its top bit set), else 0; each ~eq[w] is then 0, so first keeps its value.
+    const uint64_t keep = 0 - ((all & ~(all + 1)) >> 63);
+    for (unsigned w = 0; w < W; ++w)
+        first[w] = (first[w] & keep) | ~eq[w];
+}
+
+// The compare of n elements (n * sizeof(T) >= W * M * L::bytes), in groups of W words of M
+// blocks of L::bytes, whose equality masks make one 64-bit word (M * L::bits <= 64).
+//
+// The groups run from the end downward: first the last group of the range (which may overlap
+// the groups before it), then the whole groups from the one below it down to the first. For
+// each group, `first` becomes its inequality mask if any of its elements differ, and otherwise
+// keeps what it had; so at the end it is the inequality mask of the lowest group that differs,
+// and its lowest bit is the range's first difference, in lane j of some block. In every lane the
+// state holds the sign of the lane's lowest difference; lane j's lowest one is that first
+// difference, since no element below it differs. So the result is that lane's sign.
+//
+// An overlapping last group reads some elements twice and changes nothing: a lane that differs
+// there differs in the group below at the same place, which runs later and so decides.
+template <typename L, unsigned M, unsigned W, typename T>
+CHECKED_MEM_INLINE int compare_groups(const T *a, const T *b, size_t n)
+{
+    static_assert(M * L::bits <= 64, "a word's masks fit 64 bits");
+    constexpr size_t group = W * M * (L::bytes / sizeof(T)); // elements in a group
+
+    typename L::state s = L::none();
+    uint64_t first[W] = {};
+    compare_group<L, M, W>(s, first, a + (n - group), b + (n - group));
+    for (size_t g = (n - 1) / group; g-- != 0;)
+        compare_group<L, M, W>(s, first, a + g * group, b + g * group);
+
+    // The lowest bit of the group's mask (in the lowest word that has one), folded onto one
+    // block's lanes.
+    uint64_t lane = 0, below_words = ~uint64_t{0}; // all ones while the words below are empty
+    for (unsigned w = 0; w < W; ++w) {
+        const uint64_t lowest = first[w] & (0 - first[w]) & below_words;
+        for (unsigned k = 0; k < M; ++k)
+            lane |= lowest >> (k * L::bits);
+        below_words &= nonzero(first[w]) - 1;
+    }
+    uint64_t any = 0;
+    for (unsigned w = 0; w < W; ++w)
+        any |= first[w];
+    const uint64_t below = nonzero(lane & L::below(s));
+    return static_cast<int>(nonzero(any)) - 2 * static_cast<int>(below);
+}
+
+// The compare on vectors of Bytes bytes and, for ranges shorter than one group of them, on the
+// narrower ones beneath (the narrower widths are instructions of every level that has the
+// wider), and on elements alone below 16 bytes. Each choice depends on n only.
+template <size_t Bytes, typename T>
+CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
+{
+    using L = Lanes<T, Bytes>;
+    constexpr unsigned M = 64 / L::bits;
+    const size_t bytes = size_t{n} * sizeof(T);
+    // Two words a group on the vector levels; SSE2's sixteen registers hold one word's blocks.
+    constexpr unsigned W = Bytes == 16 ? 1 : 2;
+    if (W > 1 && bytes >= W * M * L::bytes)
+        return compare_groups<L, M, W>(a, b, n);
+    if (bytes >= M * L::bytes)
+        return compare_groups<L, M, 1>(a, b, n);
+    if constexpr (M > 1) {
+        if (bytes >= L::bytes)
+            return compare_groups<L, 1, 1>(a, b, n);
+    }
+    if constexpr (Bytes > 16)
+        return compare_vectors<Bytes / 2>(a, b, n);
+    else
+        return compare_scalar(a, b, n);
+}
+
+#endif // CHECKED_MEM_COMPARE_VECTORS
+
+// The compare of variant V, for elements of type T: x86-64-v4's on 64-byte vectors, x86-64-v3's
+// on 32-byte ones, the portable level's on SSE2's 16-byte ones on x86-64 (which every x86-64
+// processor has) and element by element elsewhere. The string instructions play no part, so a
+// level's two variants share their compare.
 template <Variant V, typename T>
 CHECKED_MEM_INLINE int compare_kernel(const T *a, const T *b, uint32_t n)
 {
+#if CHECKED_MEM_COMPARE_VECTORS
+    if constexpr (level_of(V) == Level::v4)
+        return compare_vectors<64>(a, b, n);
+    else if constexpr (level_of(V) == Level::v3)
+        return compare_vectors<32>(a, b, n);
+    else
+        return compare_vectors<16>(a, b, n);
+#else
     return compare_scalar(a, b, n);
+#endif
 }
 
 } // namespace checked_mem::detail
