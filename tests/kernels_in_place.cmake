@@ -1,6 +1,7 @@
 # Every checked function of LIBRARY (with dispatch, each variant's version of it) runs its kernel
 # in place: it is the combined test of its rules and then the kernel, or the rules in order
-# (reached by a jump, or by a call where the ABI needs one). It calls nothing else (x86 call, Arm bl and blr, s390x brasl and basr), and it never
+# (reached by a jump, or by a call where the ABI needs one). It calls nothing else (x86 call,
+# Arm bl and blr, s390x brasl and basr), and it never
 # jumps into a kernel entry, which would cost the call a second jump (in an archive a relocation
 # against an entry of detail/kernels.h, in a shared library a branch to one).
 cmake_policy(SET CMP0057 NEW)
@@ -35,7 +36,7 @@ set(faults "")
 set(call "")
 foreach(line IN LISTS lines)
   if(call)
-    if(NOT line MATCHES "R_[A-Z0-9_]+\t_ZN11checked_mem6detail21checked_(copy|fill)_in_order")
+    if(NOT line MATCHES "R_[A-Z0-9_]+\t_ZN11checked_mem6detail[0-9]+checked_(copy|fill|zero|compare)_in_order")
       list(APPEND faults "${call}")
     endif()
     set(call "")
