@@ -344,6 +344,9 @@ CHECKED_MEM_API void mem_prim_move32(uint32_t *checked_mem_dest, const uint32_t 
  * its time independent of the contents. CHECKED_MEM_NO_INLINE, defined before this header, turns
  * this off; under the sanitizer annotations every call goes to the library.
  *
+ * Without optimisation the fortified mode checks nothing; the header then draws one warning,
+ * which CHECKED_MEM_FORTIFY_NO_OPTIMIZATION_WARNING, defined before it, silences.
+ *
  * With GCC and clang every call of a checked function goes through its wrapper, also without
  * optimisation, so that a wrong capacity or a literal null pointer draws one warning at the
  * caller's line (GCC's from the access attributes, clang's from the wrappers' diagnose_if). With

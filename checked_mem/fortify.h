@@ -43,6 +43,13 @@
 #define CHECKED_MEM_CONSTANT_SIZES 1
 #endif
 
+/* The fortified mode needs optimisation: without it the compiler knows no object's size, and the
+ * mode checks nothing. */
+#if defined(CHECKED_MEM_FORTIFY) && CHECKED_MEM_FORTIFY > 0 && defined(__GNUC__) &&             \
+    !defined(__OPTIMIZE__) && !defined(CHECKED_MEM_FORTIFY_NO_OPTIMIZATION_WARNING)
+#pragma GCC warning "CHECKED_MEM_FORTIFY requires compiling with optimization (-O1 or higher)"
+#endif
+
 #if defined(__GNUC__)
 
 /* How a call reaches its wrapper. GCC: the wrapper is an inline definition of the function's own
