@@ -60,17 +60,15 @@
  * static function reached through a function-like macro of the function's name, since its
  * dest must be measured where the caller writes the argument (pass_object_size, which a
  * function whose address is taken cannot have); its diagnose_if attributes are checked at the
- * caller's line. In C under the sanitizer annotations GCC takes the macros too, because an
- * inline definition of an external function may not call the annotators, which are static;
- * there the wrapper itself carries the access attributes. */
-#if defined(__clang__) || (defined(CHECKED_MEM_ANNOTATED) && !defined(__cplusplus))
+ * caller's line. */
+#if defined(__clang__)
 #define CHECKED_MEM_THROUGH_MACROS 1
-#define CHECKED_MEM_WRAPPER_DEFINITION(fn, access)                                              \
-    static __inline __attribute__((__always_inline__, __artificial__)) access errno_t           \
+#define CHECKED_MEM_WRAPPER_DEFINITION(fn)                                                      \
+    static __inline __attribute__((__always_inline__, __artificial__)) errno_t                  \
         checked_mem_inline_##fn
 #define CHECKED_MEM_HELPER static __inline __attribute__((__always_inline__))
 #else
-#define CHECKED_MEM_WRAPPER_DEFINITION(fn, access)                                              \
+#define CHECKED_MEM_WRAPPER_DEFINITION(fn)                                                      \
     extern __inline __attribute__((__always_inline__, __gnu_inline__, __artificial__)) errno_t  \
         fn
 #define CHECKED_MEM_HELPER extern __inline __attribute__((__always_inline__, __gnu_inline__))
@@ -399,11 +397,11 @@ checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, si
 /* The wrapper of fn, whose elements are of type ST: the parameters and the exported function's
  * arguments are those of a copy or move, a fill, a wipe or a compare; `refusal` is the
  * fortified mode's, the annotation is defined with the wrapper in `annotator`. */
-#define CHECKED_MEM_INLINE_WRAPPER(fn, ST, params, access, diagnostics, refusal, constant,      \
-                                   annotator, args)                                             \
+#define CHECKED_MEM_INLINE_WRAPPER(fn, ST, params, diagnostics, refusal, constant, annotator,   \
+                                   args)                                                        \
     CHECKED_MEM_FORTIFY_ERROR(fn)                                                               \
     annotator                                                                                   \
-    CHECKED_MEM_WRAPPER_DEFINITION(fn, access)                                                  \
+    CHECKED_MEM_WRAPPER_DEFINITION(fn)                                                          \
     params CHECKED_MEM_FORTIFY_DIAGNOSE(fn, ST) diagnostics                                     \
     {                                                                                           \
         CHECKED_MEM_FORTIFY_CHECK(fn, ST, refusal)                                              \
@@ -418,7 +416,7 @@ checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, si
         fn, ST,                                                                                 \
         (CHECKED_MEM_DEST(T), rsize_t checked_mem_dmax, const T *checked_mem_src,               \
          rsize_t checked_mem_smax),                                                             \
-        CHECKED_MEM_ACCESS_COPY, CHECKED_MEM_DIAGNOSE_RANGES(fn, ST),                           \
+        CHECKED_MEM_DIAGNOSE_RANGES(fn, ST),                                                    \
         checked_mem_fortify_refuse_##set(checked_mem_dest, checked_mem_size, 0,                 \
                                          CHECKED_MEM_REFUSAL(fn)),                              \
         CHECKED_MEM_CONSTANT_COPY(fn, ST, limit, overlap),                                      \
@@ -439,7 +437,7 @@ checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, si
         fn, ST,                                                                                 \
         (CHECKED_MEM_DEST(T), rsize_t checked_mem_dmax, VT checked_mem_value,                   \
          rsize_t checked_mem_n),                                                                \
-        CHECKED_MEM_ACCESS_FILL, CHECKED_MEM_DIAGNOSE_DEST(fn, ST),                             \
+        CHECKED_MEM_DIAGNOSE_DEST(fn, ST),                                                      \
         checked_mem_fortify_refuse_##set(checked_mem_dest, checked_mem_size, stored,            \
                                          CHECKED_MEM_REFUSAL(fn)),                              \
         CHECKED_MEM_CONSTANT_FILL(fn, ST, limit, stored),                                       \
@@ -450,7 +448,7 @@ checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, si
 #define CHECKED_MEM_INLINE_ZERO(fn, T, ST, set, limit)                                          \
     CHECKED_MEM_PLAIN(fn, (T * checked_mem_dest, rsize_t checked_mem_dmax))                     \
     CHECKED_MEM_INLINE_WRAPPER(fn, ST, (CHECKED_MEM_DEST(T), rsize_t checked_mem_dmax),         \
-                               CHECKED_MEM_ACCESS_FILL, CHECKED_MEM_DIAGNOSE_DEST(fn, ST),      \
+                               CHECKED_MEM_DIAGNOSE_DEST(fn, ST),                               \
                                checked_mem_fortify_refuse_##set(checked_mem_dest,               \
                                                                 checked_mem_size, 0,            \
                                                                 CHECKED_MEM_REFUSAL(fn)),       \
@@ -470,7 +468,7 @@ checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, si
         fn, ST,                                                                                 \
         (CHECKED_MEM_DEST(const T), rsize_t checked_mem_dmax, const T *checked_mem_src,         \
          rsize_t checked_mem_smax, int *checked_mem_diff),                                      \
-        CHECKED_MEM_ACCESS_COMPARE, CHECKED_MEM_DIAGNOSE_RANGES(fn, ST),                        \
+        CHECKED_MEM_DIAGNOSE_RANGES(fn, ST),                                                    \
         checked_mem_fortify_refuse_compare(checked_mem_diff, CHECKED_MEM_REFUSAL(fn)), ,        \
         CHECKED_MEM_ANNOTATOR_COMPARE(fn, sizeof(ST), limit),                                   \
         (checked_mem_dest, checked_mem_dmax, checked_mem_src, checked_mem_smax, checked_mem_diff))
