@@ -344,10 +344,17 @@ CHECKED_MEM_API void mem_prim_move32(uint32_t *checked_mem_dest, const uint32_t 
  * its time independent of the contents. CHECKED_MEM_NO_INLINE, defined before this header, turns
  * this off; under the sanitizer annotations every call goes to the library.
  *
- * Each wrapper is reached through a function-like macro of the function's name, so only calls go
- * through it: the library's exported functions are unchanged, and `&memcpy_s` (or
- * `(memcpy_s)(...)`) still names the exported function. The wrappers are outside the block of C
- * declarations, so that the sanitizers' headers are included as a C++ program expects. */
+ * Without optimisation the fortified mode checks nothing; the header then draws one warning,
+ * which CHECKED_MEM_FORTIFY_NO_OPTIMIZATION_WARNING, defined before it, silences.
+ *
+ * With GCC and clang every call of a checked function goes through its wrapper, also without
+ * optimisation, so that a wrong capacity or a literal null pointer draws one warning at the
+ * caller's line (GCC's from the access attributes, clang's from the wrappers' diagnose_if). With
+ * GCC a wrapper is an inline definition of the function's own name that is never emitted; with
+ * clang it is reached through a function-like macro of the name. Either way the library's
+ * exported functions are unchanged and `&memcpy_s` names the exported function; with clang so
+ * does `(memcpy_s)(...)`. The wrappers are outside the block of C declarations, so that the
+ * sanitizers' headers are included as a C++ program expects. */
 #if !defined(CHECKED_MEM_NO_SANITIZER_ANNOTATIONS)
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -362,7 +369,7 @@ CHECKED_MEM_API void mem_prim_move32(uint32_t *checked_mem_dest, const uint32_t 
 #endif
 #if (defined(CHECKED_MEM_FORTIFY) && CHECKED_MEM_FORTIFY > 0) ||                               \
     defined(CHECKED_MEM_ANNOTATE_ASAN) || defined(CHECKED_MEM_ANNOTATE_MSAN) ||                 \
-    (defined(__OPTIMIZE__) && defined(__GNUC__) && !defined(CHECKED_MEM_NO_INLINE))
+    (defined(__GNUC__) && !defined(CHECKED_MEM_NO_INLINE))
 #define CHECKED_MEM_REACHED_THROUGH_CHECKED_MEM_H
 #include <checked_mem/fortify.h>
 #undef CHECKED_MEM_REACHED_THROUGH_CHECKED_MEM_H

@@ -3,7 +3,9 @@
  * translation unit built with a sanitizer. A checked function's wrapper first applies the
  * fortified mode's check of dmax against dest's object (when the mode is on), then tells the
  * sanitizer what the call will access (<checked_mem/sanitizer.h>, when one is on), then calls
- * the exported function; under a sanitizer the primitives have wrappers too. Reached only
+ * the exported function; under a sanitizer the primitives have wrappers too. With GCC and clang
+ * every call of a checked function goes through its wrapper (also without optimisation), so that
+ * the compiler's diagnostics of a wrong call appear once, at the caller's line. Reached only
  * through <checked_mem/checked_mem.h>, which describes both.
  */
 #ifndef CHECKED_MEM_FORTIFY_H
@@ -41,8 +43,36 @@
 #define CHECKED_MEM_CONSTANT_SIZES 1
 #endif
 
-#if defined(CHECKED_MEM_FORTIFIED) || defined(CHECKED_MEM_ANNOTATED) ||                         \
-    defined(CHECKED_MEM_CONSTANT_SIZES)
+/* The fortified mode needs optimisation: without it the compiler knows no object's size, and the
+ * mode checks nothing. */
+#if defined(CHECKED_MEM_FORTIFY) && CHECKED_MEM_FORTIFY > 0 && defined(__GNUC__) &&             \
+    !defined(__OPTIMIZE__) && !defined(CHECKED_MEM_FORTIFY_NO_OPTIMIZATION_WARNING)
+#pragma GCC warning "CHECKED_MEM_FORTIFY requires compiling with optimization (-O1 or higher)"
+#endif
+
+#if defined(__GNUC__)
+
+/* How a call reaches its wrapper. GCC: the wrapper is an inline definition of the function's own
+ * name (gnu_inline: never emitted, so the symbol stays the library's, and `&memcpy_s` names
+ * it). A call names the declaration, whose access attributes GCC checks once, at the caller's
+ * line, before the wrapper is inlined; inside, the wrapper calls the exported function through
+ * a second name without the attributes, so nothing is diagnosed twice. clang: the wrapper is a
+ * static function reached through a function-like macro of the function's name, since its
+ * dest must be measured where the caller writes the argument (pass_object_size, which a
+ * function whose address is taken cannot have); its diagnose_if attributes are checked at the
+ * caller's line. */
+#if defined(__clang__)
+#define CHECKED_MEM_THROUGH_MACROS 1
+#define CHECKED_MEM_WRAPPER_DEFINITION(fn)                                                      \
+    static __inline __attribute__((__always_inline__, __artificial__)) errno_t                  \
+        checked_mem_inline_##fn
+#define CHECKED_MEM_HELPER static __inline __attribute__((__always_inline__))
+#else
+#define CHECKED_MEM_WRAPPER_DEFINITION(fn)                                                      \
+    extern __inline __attribute__((__always_inline__, __gnu_inline__, __artificial__)) errno_t  \
+        fn
+#define CHECKED_MEM_HELPER extern __inline __attribute__((__always_inline__, __gnu_inline__))
+#endif
 
 #if defined(__clang__)
 #pragma clang diagnostic push
@@ -53,6 +83,9 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
 #endif
+
+/* What the object-size builtins answer for an object whose size the compiler does not know. */
+#define CHECKED_MEM_UNKNOWN_SIZE __SIZE_MAX__
 
 #ifdef CHECKED_MEM_FORTIFIED
 
@@ -88,14 +121,12 @@
 #endif
 #endif
 
-/* What the object-size builtins answer for an object whose size the compiler does not know. */
-#define CHECKED_MEM_UNKNOWN_SIZE __SIZE_MAX__
 
 /* Sets the first checked_mem_count elements of the real object to the value, in lengths the
  * primitives take, then reports the broken rule. Inlined into the refusing branch, so that where
  * that branch is folded away no trace of it remains. */
 #define CHECKED_MEM_FORTIFY_REFUSE(T, set)                                                      \
-    static __inline __attribute__((__always_inline__)) errno_t                                  \
+    CHECKED_MEM_HELPER errno_t                                                                  \
         checked_mem_fortify_refuse_##set(void *checked_mem_object,                              \
                                          __SIZE_TYPE__ checked_mem_count, T checked_mem_value,  \
                                          const char *checked_mem_msg)                           \
@@ -116,7 +147,7 @@ CHECKED_MEM_FORTIFY_REFUSE(uint16_t, mem_prim_set16)
 CHECKED_MEM_FORTIFY_REFUSE(uint32_t, mem_prim_set32)
 /* A compare's refusal writes nothing of its ranges: *diff (where diff is not null) becomes -1,
  * as on the library's broken rules, before the handler runs. */
-static __inline __attribute__((__always_inline__)) errno_t
+CHECKED_MEM_HELPER errno_t
 checked_mem_fortify_refuse_compare(int *checked_mem_diff, const char *checked_mem_msg)
 {
     if (checked_mem_diff != CHECKED_MEM_NULL) {
@@ -139,15 +170,17 @@ checked_mem_fortify_refuse_compare(int *checked_mem_diff, const char *checked_me
 #define CHECKED_MEM_FORTIFY_MESSAGE(fn) #fn ": dmax exceeds the size of dest's object"
 #if defined(__clang__)
 #define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, ST)
+#define CHECKED_MEM_FORTIFY_REFUSES(T)                                                          \
+    (__builtin_object_size(checked_mem_dest, CHECKED_MEM_OBJECT_SIZE_TYPE) !=                   \
+         CHECKED_MEM_UNKNOWN_SIZE &&                                                            \
+     checked_mem_dmax >                                                                         \
+         __builtin_object_size(checked_mem_dest, CHECKED_MEM_OBJECT_SIZE_TYPE) / sizeof(T))
 #define CHECKED_MEM_FORTIFY_DIAGNOSE(fn, T)                                                    \
-    __attribute__((__diagnose_if__(                                                             \
-        __builtin_object_size(checked_mem_dest, CHECKED_MEM_OBJECT_SIZE_TYPE) !=                \
-                CHECKED_MEM_UNKNOWN_SIZE &&                                                     \
-            checked_mem_dmax >                                                                  \
-                __builtin_object_size(checked_mem_dest, CHECKED_MEM_OBJECT_SIZE_TYPE) / sizeof(T), \
-        CHECKED_MEM_FORTIFY_MESSAGE(fn), "error")))
+    __attribute__((__diagnose_if__(CHECKED_MEM_FORTIFY_REFUSES(T),                              \
+                                   CHECKED_MEM_FORTIFY_MESSAGE(fn), "error")))
 #else
 #define CHECKED_MEM_STATIC_SIZE(p) __builtin_object_size((p), CHECKED_MEM_OBJECT_SIZE_TYPE)
+#define CHECKED_MEM_FORTIFY_REFUSES(T) 0
 #define CHECKED_MEM_FORTIFY_CONSTANT_CHECK(fn, ST)                                              \
     if (__builtin_constant_p(checked_mem_dmax) &&                                               \
         __builtin_constant_p(CHECKED_MEM_STATIC_SIZE(checked_mem_dest)) &&                      \
@@ -174,6 +207,7 @@ checked_mem_fortify_refuse_compare(int *checked_mem_diff, const char *checked_me
     }
 
 #else /* not fortified */
+#define CHECKED_MEM_FORTIFY_REFUSES(T) 0
 #define CHECKED_MEM_FORTIFY_ERROR(fn)
 #define CHECKED_MEM_FORTIFY_CHECK(fn, ST, refusal)
 #define CHECKED_MEM_FORTIFY_DIAGNOSE(fn, T)
@@ -182,6 +216,42 @@ checked_mem_fortify_refuse_compare(int *checked_mem_diff, const char *checked_me
 #ifndef CHECKED_MEM_DEST
 #define CHECKED_MEM_DEST(T) T *checked_mem_dest
 #endif
+
+/* The exported function under a second name without the access attributes, which every wrapper
+ * calls: the caller's call was checked against them already, and a call that leaves the inline
+ * path for the library after its pointer tests failed is not taken for a call with a null
+ * pointer or a wrong capacity in correct code. */
+#define CHECKED_MEM_STRING(x) #x
+#define CHECKED_MEM_SYMBOL(prefix, fn) CHECKED_MEM_STRING(prefix) #fn
+#define CHECKED_MEM_PLAIN(fn, params)                                                           \
+    extern errno_t checked_mem_plain_##fn params __asm__(                                       \
+        CHECKED_MEM_SYMBOL(__USER_LABEL_PREFIX__, fn));
+
+/* clang's diagnostics of a call that it can tell at its line is wrong, those GCC gives through
+ * the access attributes: a dmax beyond dest's object, an smax beyond src's (each as the smallest
+ * subobject the pointer points into, in elements of type ST), and a literal null pointer. They
+ * are warnings, as GCC's are; a dmax that the fortified mode's error refuses is left to it. */
+#if defined(__clang__)
+#define CHECKED_MEM_BEYOND(p, n, ST)                                                            \
+    (__builtin_object_size((p), 1) != CHECKED_MEM_UNKNOWN_SIZE &&                               \
+     (n) > __builtin_object_size((p), 1) / sizeof(ST))
+#define CHECKED_MEM_WARN_IF(condition, message)                                                 \
+    __attribute__((__diagnose_if__(condition, message, "warning")))
+#define CHECKED_MEM_DIAGNOSE_DEST(fn, ST)                                                       \
+    CHECKED_MEM_WARN_IF(CHECKED_MEM_BEYOND(checked_mem_dest, checked_mem_dmax, ST) &&           \
+                            !CHECKED_MEM_FORTIFY_REFUSES(ST),                                   \
+                        #fn ": dmax is beyond the size of dest's object")                       \
+    CHECKED_MEM_WARN_IF(!checked_mem_dest, #fn ": dest is a null pointer")
+#define CHECKED_MEM_DIAGNOSE_SRC(fn, ST)                                                        \
+    CHECKED_MEM_WARN_IF(CHECKED_MEM_BEYOND(checked_mem_src, checked_mem_smax, ST),              \
+                        #fn ": smax is beyond the size of src's object")                        \
+    CHECKED_MEM_WARN_IF(!checked_mem_src, #fn ": src is a null pointer")
+#else
+#define CHECKED_MEM_DIAGNOSE_DEST(fn, ST)
+#define CHECKED_MEM_DIAGNOSE_SRC(fn, ST)
+#endif
+#define CHECKED_MEM_DIAGNOSE_RANGES(fn, ST)                                                     \
+    CHECKED_MEM_DIAGNOSE_DEST(fn, ST) CHECKED_MEM_DIAGNOSE_SRC(fn, ST)
 
 #ifdef CHECKED_MEM_CONSTANT_SIZES
 /* Constant sizes. Where dmax and smax (a fill's n) are compile-time constants that keep the
@@ -200,20 +270,11 @@ checked_mem_fortify_refuse_compare(int *checked_mem_diff, const char *checked_me
  * dest, so they are never removed as dead. */
 #define CHECKED_MEM_INLINE_MAX 128
 /* Whether the object at p, as far as the compiler knows it, holds `bytes` bytes, and is not
- * known to be null. Where it is known not to, the call stays the plain call of the declaration
- * above, whose access attributes draw the compiler's warning of the wrong capacity or the null
- * pointer. */
+ * known to be null. Where it is known not to, the call goes to the library, which decides it by
+ * its rules (the compiler has warned of it at the caller's line). */
 #define CHECKED_MEM_WITHIN_OBJECT(p, bytes)                                                     \
     (__builtin_object_size((p), 0) >= (bytes) &&                                                \
      !(__builtin_constant_p(CHECKED_MEM_ADDRESS(p) == 0) && CHECKED_MEM_ADDRESS(p) == 0))
-/* The exported function under a second name without the access attributes: a call that leaves
- * the inline path for the library after its pointer tests failed is then not taken for a call
- * with a null pointer or a wrong capacity in correct code. */
-#define CHECKED_MEM_STRING(x) #x
-#define CHECKED_MEM_SYMBOL(prefix, fn) CHECKED_MEM_STRING(prefix) #fn
-#define CHECKED_MEM_PLAIN(fn, params)                                                           \
-    extern errno_t checked_mem_plain_##fn params __asm__(                                       \
-        CHECKED_MEM_SYMBOL(__USER_LABEL_PREFIX__, fn));
 /* A move of a constant n <= CHECKED_MEM_INLINE_MAX bytes in registers: a chunk at each end
  * (integers of 1 to 8 bytes up to 16 bytes, then one, two or four 16-byte vectors at each end),
  * every load before the first store, so it is exact for overlapping ranges. Written out because
@@ -241,7 +302,7 @@ typedef uint16_t checked_mem_chunk2_ __attribute__((__aligned__(1), __may_alias_
                 checked_mem_t[checked_mem_k];                                                   \
         }                                                                                       \
     }
-static __inline __attribute__((__always_inline__, __artificial__)) void
+CHECKED_MEM_HELPER __attribute__((__artificial__)) void
 checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, size_t checked_mem_n)
 {
     unsigned char *const checked_mem_d = CHECKED_MEM_CAST(unsigned char *, checked_mem_dest);
@@ -328,7 +389,6 @@ checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, si
         return checked_mem_plain_##fn(checked_mem_dest, checked_mem_dmax);                      \
     }
 #else
-#define CHECKED_MEM_PLAIN(fn, params)
 #define CHECKED_MEM_CONSTANT_COPY(fn, ST, limit, overlap)
 #define CHECKED_MEM_CONSTANT_FILL(fn, ST, limit, stored)
 #define CHECKED_MEM_CONSTANT_ZERO(fn, ST, limit)
@@ -337,15 +397,16 @@ checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, si
 /* The wrapper of fn, whose elements are of type ST: the parameters and the exported function's
  * arguments are those of a copy or move, a fill, a wipe or a compare; `refusal` is the
  * fortified mode's, the annotation is defined with the wrapper in `annotator`. */
-#define CHECKED_MEM_INLINE_WRAPPER(fn, ST, params, refusal, constant, annotator, args)          \
+#define CHECKED_MEM_INLINE_WRAPPER(fn, ST, params, diagnostics, refusal, constant, annotator,   \
+                                   args)                                                        \
     CHECKED_MEM_FORTIFY_ERROR(fn)                                                               \
     annotator                                                                                   \
-    static __inline __attribute__((__always_inline__, __artificial__)) errno_t                  \
-        checked_mem_inline_##fn params CHECKED_MEM_FORTIFY_DIAGNOSE(fn, ST)                     \
+    CHECKED_MEM_WRAPPER_DEFINITION(fn)                                                          \
+    params CHECKED_MEM_FORTIFY_DIAGNOSE(fn, ST) diagnostics                                     \
     {                                                                                           \
         CHECKED_MEM_FORTIFY_CHECK(fn, ST, refusal)                                              \
         constant CHECKED_MEM_ANNOTATE(fn, args);                                                \
-        return (fn)args;                                                                        \
+        return checked_mem_plain_##fn args;                                                     \
     }
 #define CHECKED_MEM_REFUSAL(fn) #fn ": dmax exceeds object size"
 #define CHECKED_MEM_INLINE_COPY_OR_MOVE(fn, T, ST, set, limit, overlap)                         \
@@ -355,6 +416,7 @@ checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, si
         fn, ST,                                                                                 \
         (CHECKED_MEM_DEST(T), rsize_t checked_mem_dmax, const T *checked_mem_src,               \
          rsize_t checked_mem_smax),                                                             \
+        CHECKED_MEM_DIAGNOSE_RANGES(fn, ST),                                                    \
         checked_mem_fortify_refuse_##set(checked_mem_dest, checked_mem_size, 0,                 \
                                          CHECKED_MEM_REFUSAL(fn)),                              \
         CHECKED_MEM_CONSTANT_COPY(fn, ST, limit, overlap),                                      \
@@ -375,6 +437,7 @@ checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, si
         fn, ST,                                                                                 \
         (CHECKED_MEM_DEST(T), rsize_t checked_mem_dmax, VT checked_mem_value,                   \
          rsize_t checked_mem_n),                                                                \
+        CHECKED_MEM_DIAGNOSE_DEST(fn, ST),                                                      \
         checked_mem_fortify_refuse_##set(checked_mem_dest, checked_mem_size, stored,            \
                                          CHECKED_MEM_REFUSAL(fn)),                              \
         CHECKED_MEM_CONSTANT_FILL(fn, ST, limit, stored),                                       \
@@ -385,6 +448,7 @@ checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, si
 #define CHECKED_MEM_INLINE_ZERO(fn, T, ST, set, limit)                                          \
     CHECKED_MEM_PLAIN(fn, (T * checked_mem_dest, rsize_t checked_mem_dmax))                     \
     CHECKED_MEM_INLINE_WRAPPER(fn, ST, (CHECKED_MEM_DEST(T), rsize_t checked_mem_dmax),         \
+                               CHECKED_MEM_DIAGNOSE_DEST(fn, ST),                               \
                                checked_mem_fortify_refuse_##set(checked_mem_dest,               \
                                                                 checked_mem_size, 0,            \
                                                                 CHECKED_MEM_REFUSAL(fn)),       \
@@ -392,15 +456,19 @@ checked_mem_inline_move_(void *checked_mem_dest, const void *checked_mem_src, si
                                CHECKED_MEM_ANNOTATOR_ZERO(fn, sizeof(ST), limit),               \
                                (checked_mem_dest, checked_mem_dmax))
 /* A checked compare of elements of type ST through const T *. Its fortified refusal writes
- * nothing of either range, and src is measured as a copy's is: not at all (GCC's access
- * attributes warn of a constant smax beyond it). A compare has no constant-size path: its
+ * nothing of either range, and src is measured as a copy's is: not at all (the compilers warn
+ * of a constant smax beyond it, at the caller's line). A compare has no constant-size path: its
  * constant time is the library's kernel's, which no inline loop the compiler may rewrite into
  * an early exit could promise. */
 #define CHECKED_MEM_INLINE_COMPARE(fn, T, ST, limit)                                            \
+    CHECKED_MEM_PLAIN(fn, (const T *checked_mem_dest, rsize_t checked_mem_dmax,                 \
+                           const T *checked_mem_src, rsize_t checked_mem_smax,                  \
+                           int *checked_mem_diff))                                              \
     CHECKED_MEM_INLINE_WRAPPER(                                                                 \
         fn, ST,                                                                                 \
         (CHECKED_MEM_DEST(const T), rsize_t checked_mem_dmax, const T *checked_mem_src,         \
          rsize_t checked_mem_smax, int *checked_mem_diff),                                      \
+        CHECKED_MEM_DIAGNOSE_RANGES(fn, ST),                                                    \
         checked_mem_fortify_refuse_compare(checked_mem_diff, CHECKED_MEM_REFUSAL(fn)), ,        \
         CHECKED_MEM_ANNOTATOR_COMPARE(fn, sizeof(ST), limit),                                   \
         (checked_mem_dest, checked_mem_dmax, checked_mem_src, checked_mem_smax, checked_mem_diff))
@@ -432,6 +500,7 @@ CHECKED_MEM_INLINE_COMPARE(memcmp_s, void, uint8_t, MAX_MEM_BYTES)
 CHECKED_MEM_INLINE_COMPARE(memcmp16_s, uint16_t, uint16_t, MAX_MEM_ELEMS16)
 CHECKED_MEM_INLINE_COMPARE(memcmp32_s, uint32_t, uint32_t, MAX_MEM_ELEMS32)
 
+#ifdef CHECKED_MEM_THROUGH_MACROS
 /* The macros take their arguments as they come, and so name none. */
 #define memcpy_s(...) checked_mem_inline_memcpy_s(__VA_ARGS__)
 #define memcpy16_s(...) checked_mem_inline_memcpy16_s(__VA_ARGS__)
@@ -450,6 +519,7 @@ CHECKED_MEM_INLINE_COMPARE(memcmp32_s, uint32_t, uint32_t, MAX_MEM_ELEMS32)
 #define memcmp_s(...) checked_mem_inline_memcmp_s(__VA_ARGS__)
 #define memcmp16_s(...) checked_mem_inline_memcmp16_s(__VA_ARGS__)
 #define memcmp32_s(...) checked_mem_inline_memcmp32_s(__VA_ARGS__)
+#endif
 
 #ifdef CHECKED_MEM_ANNOTATED
 /* The primitives' wrappers, under a sanitizer only: the primitives check nothing, so the

@@ -106,17 +106,26 @@ CHECKED_MEM_SANITIZER_INLINE rsize_t checked_mem_compare_reach(const void *check
  * one. The report's first frame is the annotator, which is never inlined and whose name holds
  * the function's: "checked_mem_asan_memcpy_s". */
 #define CHECKED_MEM_ANNOTATOR_NAME(fn) checked_mem_asan_##fn
+/* GCC's wrappers in C are inline definitions of external functions, which may call no function
+ * of internal linkage: there the annotators are external, weak and hidden (one in each program
+ * or shared object, whichever translation unit's it is), elsewhere static. */
+#if defined(__clang__) || defined(__cplusplus)
+#define CHECKED_MEM_ASAN_LINKAGE static
+#else
+#define CHECKED_MEM_ASAN_LINKAGE __attribute__((__weak__, __visibility__("hidden")))
+#endif
 #if defined(__has_attribute)
 #if __has_attribute(__noipa__)
-#define CHECKED_MEM_ANNOTATOR static __attribute__((__noipa__, __unused__)) void
+#define CHECKED_MEM_ANNOTATOR CHECKED_MEM_ASAN_LINKAGE __attribute__((__noipa__, __unused__)) void
 #endif
 #endif
 #ifndef CHECKED_MEM_ANNOTATOR
-#define CHECKED_MEM_ANNOTATOR static __attribute__((__noinline__, __unused__)) void
+#define CHECKED_MEM_ANNOTATOR CHECKED_MEM_ASAN_LINKAGE __attribute__((__noinline__, __unused__)) void
 #endif
 
 /* An address inside the calling function, the report's first frame. */
-static __attribute__((__noinline__, __unused__)) void *checked_mem_asan_caller_pc(void)
+CHECKED_MEM_ASAN_LINKAGE __attribute__((__noinline__, __unused__)) void *
+checked_mem_asan_caller_pc(void)
 {
     return __builtin_return_address(0);
 }

@@ -1,0 +1,52 @@
+# Counts the compile-time diagnostics of one compile: COMPILER compiles SOURCE with FLAGS (a
+# space-separated list). With MODE "calls", every line of SOURCE marked "WRONG:" must draw exactly
+# one warning, placed at SOURCE and that line, and nothing else may warn or fail. With MODE
+# "fortify", the output must be exactly EXPECT warnings, each matching MESSAGE.
+separate_arguments(flags UNIX_COMMAND "${FLAGS}")
+execute_process(COMMAND ${COMPILER} ${flags} -c ${SOURCE} -o ${OUTPUT}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the compile failed:\n${out}")
+endif()
+string(REGEX MATCHALL "[^\n]*(warning|error):[^\n]*" diagnostics "${out}")
+list(LENGTH diagnostics count)
+
+if(MODE STREQUAL "fortify")
+  if(NOT count EQUAL EXPECT)
+    message(FATAL_ERROR "expected ${EXPECT} warning(s), got ${count}:\n${out}")
+  endif()
+  foreach(diagnostic IN LISTS diagnostics)
+    if(NOT diagnostic MATCHES "warning: .*${MESSAGE}")
+      message(FATAL_ERROR "a warning other than '${MESSAGE}':\n${out}")
+    endif()
+  endforeach()
+  return()
+endif()
+
+# The marked lines, by number (each element of `lines` keeps its newline, so none is empty).
+file(READ ${SOURCE} text)
+string(REPLACE ";" "," text "${text}")
+string(REPLACE "\n" "\n;" lines "${text}")
+set(number 0)
+set(expected)
+foreach(line IN LISTS lines)
+  math(EXPR number "${number} + 1")
+  if(line MATCHES "WRONG:")
+    list(APPEND expected ${number})
+  endif()
+endforeach()
+
+set(seen)
+foreach(diagnostic IN LISTS diagnostics)
+  if(NOT diagnostic MATCHES "^(.*):([0-9]+):[0-9]+: warning: ")
+    message(FATAL_ERROR "not a warning at a line of a file: '${diagnostic}'\n${out}")
+  endif()
+  if(NOT CMAKE_MATCH_1 STREQUAL SOURCE)
+    message(FATAL_ERROR "a warning placed outside ${SOURCE}: '${diagnostic}'\n${out}")
+  endif()
+  list(APPEND seen ${CMAKE_MATCH_2})
+endforeach()
+list(SORT seen COMPARE NATURAL)
+if(NOT seen STREQUAL expected)
+  message(FATAL_ERROR "warnings at lines '${seen}', expected one at each of '${expected}':\n${out}")
+endif()
