@@ -376,7 +376,8 @@ CHECKED_MEM_API void mem_prim_move32(uint32_t *checked_mem_dest, const uint32_t 
 #endif
 
 /* The native call of the checked copy or move fn: its inline wrapper where the inline layer
- * defined one, else the exported function. The C++ interface and the compatibility headers call
+ * reaches it through a macro of fn's name (clang), else fn itself, which is the exported function
+ * or, with GCC, its inline definition. The C++ interface and the compatibility headers call
  * through it, so that a function-like macro of fn's name defined after this header (the
  * compatibility headers' own) does not reach their calls. */
 #if defined(memcpy_s)
