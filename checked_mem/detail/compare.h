@@ -129,7 +129,10 @@ struct Lanes {
     // element is below b's (lt, 0 where they are equal); returns the equality mask.
     static CHECKED_MEM_INLINE uint64_t read(const T *a, const T *b, lanes_equal &eq, state &lt)
     {
-        const vec x = load(a), y = load(b);
+        vec x = load(a), y = load(b);
+        // Held in registers: without this GCC reads each block twice, once per instruction
+        // that uses it as a memory operand, and the loads bound the loop.
+        __asm__("" : "+x"(x), "+x"(y));
         eq = x == y;
         lt = below(x, y);
         return byte_mask<N>((chunk<N>)eq);
