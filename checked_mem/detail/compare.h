@@ -131,8 +131,11 @@ struct Lanes {
     {
         vec x = load(a), y = load(b);
         // Held in registers: without this GCC reads each block twice, once per instruction
-        // that uses it as a memory operand, and the loads bound the loop.
+        // that uses it as a memory operand, and the loads bound the loop. (clang reads each
+        // once, and takes no vector wider than the function's level in an operand.)
+#if !defined(__clang__)
         __asm__("" : "+x"(x), "+x"(y));
+#endif
         eq = x == y;
         lt = below(x, y);
     }
