@@ -161,7 +161,7 @@ struct Lanes {
         if constexpr (N == 16)
             return (high & (vec)eq) | low;
         else
-            return blend(eq, high, low);
+            return eq ? high : low;
     }
 
     // In each lane: high where m is all ones, else low (m all ones or 0 in each lane). GCC's
@@ -347,7 +347,7 @@ CHECKED_MEM_INLINE void read_tree(const T *a, const T *b, typename L::lanes_equa
         for (unsigned i = 0; i + 1 < D; ++i)
             index[i] = L::blend(eq, index_high[i], index[i]);
         index[D - 1] = eq;
-        lt = L::select(eq, lt_high, lt);
+        lt = L::blend(eq, lt_high, lt);
         eq &= eq_high;
     }
 }
@@ -362,7 +362,7 @@ CHECKED_MEM_INLINE void compare_tree_group(typename L::state &s,
     typename L::lanes_equal eq, index[3];
     typename L::state lt;
     read_tree<L, D>(a, b, eq, lt, index);
-    s = L::select(eq, s, lt);
+    s = L::blend(eq, s, lt);
     for (unsigned i = 0; i < D; ++i)
         block[i] = L::blend(eq, block[i], index[i]);
     const uint64_t differ = L::mask(eq) ^ lanes; // the lanes that differ
