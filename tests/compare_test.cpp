@@ -2,7 +2,8 @@
 // each kernel variant: the first difference at every place within and across vector blocks, at
 // the boundaries between them and in the overlapping last block, values whose order as signed
 // elements is the reverse of their order as unsigned ones, later differences the other way in
-// the same lane and at the end, and lengths from 1 to beyond the groups of every level.
+// the same lane, in a lower lane of a later block and at the end, and lengths from 1 to beyond
+// the groups of every level.
 
 #include "level_check.h"
 #include "widths.h"
@@ -87,6 +88,35 @@ TYPED_TEST(CompareKernel, FirstDifferenceAtEveryPlace)
                                 << "offset " << offset << ", difference at " << at << ", pair "
                                 << +smaller << " / " << +larger << ", later " << later;
                         }
+}
+
+// Two differences the other way in different lanes of different blocks: the second one a
+// block of 16, 32 or 64 bytes, or two or four of 32 bytes, further on and one element lower in
+// its block, so that the lowest lane that differs is not the first difference. At lengths from
+// one group of merged blocks to several, with the first difference at every place.
+TYPED_TEST(CompareKernel, LowerLaneInALaterBlock)
+{
+    using Elem = typename TypeParam::Elem;
+    const size_t bytes[] = {256, 300, 512 + 37, 1024 + 64};
+    const size_t steps[] = {16, 32, 64, 96, 128};
+    for (size_t length : bytes) {
+        const size_t n = length / sizeof(Elem);
+        std::vector<Elem> a(n, Elem{0x5A}), b(n, Elem{0x5A});
+        for (size_t at = 0; at < n; ++at)
+            for (size_t step : steps)
+                for (bool a_larger : {false, true}) {
+                    const size_t then = at + step / sizeof(Elem) - 1;
+                    if (then >= n)
+                        continue;
+                    a[at] = a_larger ? Elem{0x80} : Elem{0x7F};
+                    b[at] = a_larger ? Elem{0x7F} : Elem{0x80};
+                    a[then] = a_larger ? Elem{0} : Elem{0xFF};
+                    b[then] = a_larger ? Elem{0xFF} : Elem{0};
+                    ASSERT_NO_FATAL_FAILURE(expect_model<TypeParam>(a.data(), b.data(), n))
+                        << "differences at " << at << " and " << then;
+                    a[at] = b[at] = a[then] = b[then] = Elem{0x5A};
+                }
+    }
 }
 
 // Long ranges: equal, and one difference near each block and group boundary, at the start, the

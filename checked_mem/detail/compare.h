@@ -126,13 +126,31 @@ struct Lanes {
     typedef decltype(vec{} == vec{}) lanes_equal; // all ones in a lane where equal
 
     // Reads one block at a and b: in each lane whether they are equal (eq) and whether a's
-    // element is below b's (lt, 0 where they are equal); returns the equality mask.
-    static CHECKED_MEM_INLINE uint64_t read(const T *a, const T *b, lanes_equal &eq, state &lt)
+    // element is below b's (lt, 0 where they are equal).
+    static CHECKED_MEM_INLINE void read_lanes(const T *a, const T *b, lanes_equal &eq, state &lt)
     {
-        const vec x = load(a), y = load(b);
+        vec x = load(a), y = load(b);
+        // Held in registers: without this GCC reads each block twice, once per instruction
+        // that uses it as a memory operand, and the loads bound the loop. (clang reads each
+        // once, and takes no vector wider than the function's level in an operand.)
+#if !defined(__clang__)
+        __asm__("" : "+x"(x), "+x"(y));
+#endif
         eq = x == y;
         lt = below(x, y);
-        return byte_mask<N>((chunk<N>)eq);
+    }
+
+    // As read_lanes, and returns the equality mask.
+    static CHECKED_MEM_INLINE uint64_t read(const T *a, const T *b, lanes_equal &eq, state &lt)
+    {
+        read_lanes(a, b, eq, lt);
+        return mask(eq);
+    }
+
+    // The top bits of m's lanes, one per byte in memory order.
+    static CHECKED_MEM_INLINE uint64_t mask(const lanes_equal &m)
+    {
+        return byte_mask<N>((chunk<N>)m);
     }
 
     // In each lane: high where eq, else low. One blend where the level has it (AVX2 and up);
@@ -144,6 +162,19 @@ struct Lanes {
             return (high & (vec)eq) | low;
         else
             return eq ? high : low;
+    }
+
+    // In each lane: high where m is all ones, else low (m all ones or 0 in each lane). GCC's
+    // vector `?:` tests m against 0, with two compares where m is not itself a compare's
+    // result; its builtin is the one blend.
+    template <typename V>
+    static CHECKED_MEM_INLINE V blend(const lanes_equal &m, const V &high, const V &low)
+    {
+#if !defined(__clang__)
+        if constexpr (N == 32)
+            return (V)__builtin_ia32_pblendvb256((__v32qi)low, (__v32qi)high, (__v32qi)m);
+#endif
+        return m ? high : low;
     }
 
     // The lanes of s that say "below", as a mask laid out as read's.
@@ -293,6 +324,87 @@ CHECKED_MEM_INLINE int compare_groups(const T *a, const T *b, size_t n)
     return static_cast<int>(nonzero(any)) - 2 * static_cast<int>(below);
 }
 
+// The 2^D blocks from a and b, merged pairwise into one node: eq is all ones in a lane where
+// every block is equal there; lt is the "below" value of the lowest block that differs in the
+// lane; and index[0..D-1] hold the bits of that block's number (index[D - 1] the top one), each
+// all ones or all zeros in a lane, every bit all ones where no block differs. Merging the higher
+// half into the lower: the top bit is the lower half's eq (its lanes that do not differ look to
+// the higher half), and the lower bits, like lt, are the higher half's where the lower's eq is
+// set, else the lower's own.
+template <typename L, unsigned D, typename T>
+CHECKED_MEM_INLINE void read_tree(const T *a, const T *b, typename L::lanes_equal &eq,
+                                  typename L::state &lt, typename L::lanes_equal (&index)[3])
+{
+    static_assert(D <= 3, "up to 8 blocks a node");
+    if constexpr (D == 0) {
+        L::read_lanes(a, b, eq, lt);
+    } else {
+        constexpr size_t half = (size_t{1} << (D - 1)) * (L::bytes / sizeof(T));
+        typename L::lanes_equal eq_high, index_high[3];
+        typename L::state lt_high;
+        read_tree<L, D - 1>(a, b, eq, lt, index);
+        read_tree<L, D - 1>(a + half, b + half, eq_high, lt_high, index_high);
+        for (unsigned i = 0; i + 1 < D; ++i)
+            index[i] = L::blend(eq, index_high[i], index[i]);
+        index[D - 1] = eq;
+        lt = L::blend(eq, lt_high, lt);
+        eq &= eq_high;
+    }
+}
+
+// One group of 2^D blocks from a and b into the state, `block` and `first` (compare_trees).
+template <typename L, unsigned D, typename T>
+CHECKED_MEM_INLINE void compare_tree_group(typename L::state &s,
+                                           typename L::lanes_equal (&block)[3], uint64_t &first,
+                                           const T *a, const T *b)
+{
+    constexpr uint64_t lanes = ~uint64_t{0} >> (64 - L::bits); // a mask's bits
+    typename L::lanes_equal eq, index[3];
+    typename L::state lt;
+    read_tree<L, D>(a, b, eq, lt, index);
+    s = L::blend(eq, s, lt);
+    for (unsigned i = 0; i < D; ++i)
+        block[i] = L::blend(eq, block[i], index[i]);
+    const uint64_t differ = L::mask(eq) ^ lanes; // the lanes that differ
+    first = (first & (nonzero(differ) - 1)) | differ;
+}
+
+// The compare of n elements (n * sizeof(T) >= 2^D * L::bytes) in groups of 2^D blocks, for
+// lanes whose state is a vector.
+//
+// The groups run from the end downward, as in compare_groups: first the last group (which may
+// overlap the one below it), then each whole group down to the first. Each group is merged into
+// one node (read_tree). In each lane where the group differs, the state takes the node's lt and
+// `block` its index bits; `first` becomes the mask of the group's lanes that differ if any do,
+// and otherwise keeps its value. At the end `first` holds the lanes that differ in the lowest
+// group that differs, G; no element below G differs, so in each of these lanes the state and
+// `block` describe its lowest difference, which lies in G. The range's first difference is the
+// one of these with the lowest block number and, among those, the lowest lane: the block
+// number's bits narrow `first` from the top bit down, each to the lanes where it is 0 if any
+// such lane remains; the lowest lane left is the first difference, and its state its sign.
+//
+// One mask a group and a few scalar steps, in place of one mask a block: the work per block is
+// its compare, its "below" and the merges.
+template <typename L, unsigned D, typename T>
+CHECKED_MEM_INLINE int compare_trees(const T *a, const T *b, size_t n)
+{
+    constexpr size_t group = (size_t{1} << D) * (L::bytes / sizeof(T)); // elements in a group
+    typename L::state s = L::none();
+    typename L::lanes_equal block[3] = {};
+    uint64_t first = 0;
+    compare_tree_group<L, D>(s, block, first, a + (n - group), b + (n - group));
+    for (size_t g = (n - 1) / group; g-- != 0;)
+        compare_tree_group<L, D>(s, block, first, a + g * group, b + g * group);
+
+    uint64_t left = first;
+    for (unsigned i = D; i-- != 0;) {
+        const uint64_t lower = left & ~L::mask(block[i]);
+        left = lower | (left & (nonzero(lower) - 1));
+    }
+    const uint64_t below = nonzero(left & (0 - left) & L::below(s));
+    return static_cast<int>(nonzero(first)) - 2 * static_cast<int>(below);
+}
+
 // The compare on vectors of Bytes bytes and, for ranges shorter than one group of them, on the
 // narrower ones beneath (the narrower widths are instructions of every level that has the
 // wider), and on elements alone below 16 bytes. Each choice depends on n only.
@@ -302,6 +414,13 @@ CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
     using L = Lanes<T, Bytes>;
     constexpr unsigned M = 64 / L::bits;
     const size_t bytes = size_t{n} * sizeof(T);
+    // From 8 blocks of 32 bytes or more, groups of 4 blocks merged into one node a group where
+    // the state is a vector (AVX2, and clang's AVX-512); SSE2's lanes take two instructions a
+    // merge in place of AVX2's one blend, and keep their masks a block.
+    if constexpr (Bytes >= 32 && sizeof(typename L::state) == Bytes) {
+        if (bytes >= 8 * 32)
+            return compare_trees<L, 2>(a, b, n);
+    }
     // Two words a group on the vector levels; SSE2's sixteen registers hold one word's blocks.
     constexpr unsigned W = Bytes == 16 ? 1 : 2;
     if (W > 1 && bytes >= W * M * L::bytes)
