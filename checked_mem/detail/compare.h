@@ -78,7 +78,7 @@ CHECKED_MEM_INLINE uint64_t byte_mask(const chunk<N> &m)
     }
     return bits;
 #else
-    static_assert(N == 16 || N == 32, "GCC's x86-64-v4 lanes are compare masks (below)");
+    static_assert(N == 16 || N == 32, "GCC compares on 16- and 32-byte vectors (see compare_kernel)");
     if constexpr (N == 16)
         return static_cast<uint32_t>(__builtin_ia32_pmovmskb128((__v16qi)m));
     else
@@ -184,49 +184,6 @@ struct Lanes {
     }
 };
 
-#if !defined(__clang__)
-// GCC's x86-64-v4: the compares write one mask bit per element, and a lane's state is its bit
-// of a mask.
-template <typename T>
-struct Lanes<T, 64> {
-    static constexpr size_t bytes = 64;
-    static constexpr unsigned bits = 64 / sizeof(T);
-    typedef T unaligned __attribute__((__vector_size__(64), __may_alias__, __aligned__(1)));
-    typedef uint64_t state;
-
-    static CHECKED_MEM_INLINE state none() { return 0; }
-
-    // The compare of x and y with predicate p (0: equal, 1: below, as unsigned elements).
-    template <int P>
-    static CHECKED_MEM_INLINE uint64_t compare(const unaligned &x, const unaligned &y)
-    {
-        if constexpr (sizeof(T) == 1)
-            return __builtin_ia32_ucmpb512_mask((__v64qi)x, (__v64qi)y, P, ~uint64_t{0});
-        else if constexpr (sizeof(T) == 2)
-            return __builtin_ia32_ucmpw512_mask((__v32hi)x, (__v32hi)y, P, ~uint32_t{0});
-        else
-            return __builtin_ia32_ucmpd512_mask((__v16si)x, (__v16si)y, P, 0xFFFF);
-    }
-
-    typedef uint64_t lanes_equal;
-
-    static CHECKED_MEM_INLINE uint64_t read(const T *a, const T *b, lanes_equal &eq, state &lt)
-    {
-        const unaligned &x = *reinterpret_cast<const unaligned *>(a);
-        const unaligned &y = *reinterpret_cast<const unaligned *>(b);
-        eq = compare<0>(x, y);
-        lt = compare<1>(x, y);
-        return eq;
-    }
-
-    static CHECKED_MEM_INLINE state select(lanes_equal eq, state high, state low)
-    {
-        return (high & eq) | low;
-    }
-
-    static CHECKED_MEM_INLINE uint64_t below(state s) { return s; }
-};
-#endif
 
 // Merges each range of 2 * Width of the B blocks' lanes into its first, the higher half into the
 // lower, and so on up to the whole (see compare_group).
@@ -439,16 +396,27 @@ CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
 
 #endif // CHECKED_MEM_COMPARE_VECTORS
 
-// The compare of variant V, for elements of type T: x86-64-v4's on 64-byte vectors, x86-64-v3's
-// on 32-byte ones, the portable level's on SSE2's 16-byte ones on x86-64 (which every x86-64
-// processor has) and element by element elsewhere. The string instructions play no part, so a
-// level's two variants share their compare.
+// The compare of variant V, for elements of type T: x86-64-v4's on 64-byte vectors (clang) or
+// 32-byte ones (GCC), x86-64-v3's on 32-byte ones, the portable level's on SSE2's 16-byte ones
+// on x86-64 (which every x86-64 processor has) and element by element elsewhere. The string
+// instructions play no part, so a level's two variants share their compare.
+//
+// GCC 12 builds x86-64-v4's 64-byte compares on mask registers, and with the alignment check
+// (-fsanitize=alignment, as the tests build each level) it computed a wrong result from them:
+// "equal" for 128 and 255 differing 32-bit elements. A compare that can say "equal" of two
+// different MACs is the worst fault this function can have, so GCC's x86-64-v4 runs the 32-byte
+// kernel, whose speed on an AMD Zen 5 is within a tenth of the 64-byte one's from 256 B on.
 template <Variant V, typename T>
 CHECKED_MEM_INLINE int compare_kernel(const T *a, const T *b, uint32_t n)
 {
 #if CHECKED_MEM_COMPARE_VECTORS
+#if defined(__clang__)
     if constexpr (level_of(V) == Level::v4)
         return compare_vectors<64>(a, b, n);
+#else
+    if constexpr (level_of(V) == Level::v4)
+        return compare_vectors<32>(a, b, n);
+#endif
     else if constexpr (level_of(V) == Level::v3)
         return compare_vectors<32>(a, b, n);
     else
