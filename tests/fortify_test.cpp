@@ -72,79 +72,44 @@ struct Fn {
     static constexpr Kind kind = K;
     static constexpr bool is_fill = K == Kind::fill;
 };
-#define CHECKED_MEM_COPY_TRAITS(type, fn, E)                                                     \
-    struct type : Fn<E, Kind::copy> {                                                            \
+// The arguments of each kind's call, dest being d.
+#define CHECKED_MEM_COPY_ARGS(d) d, dmax, s, n
+#define CHECKED_MEM_FILL_ARGS(d) d, dmax, value, n
+#define CHECKED_MEM_WIPE_ARGS(d) d, dmax
+#define CHECKED_MEM_COMPARE_ARGS(d) d, dmax, s, n, &diff
+#define CHECKED_MEM_TRAITS(type, fn, E, K, ARGS)                                                 \
+    struct type : Fn<E, Kind::K> {                                                               \
         static constexpr const char *name = #fn;                                                 \
-        __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *s,       \
-                                                           rsize_t n, E)                         \
+        __attribute__((always_inline)) static errno_t                                            \
+        call(E *d, [[maybe_unused]] rsize_t dmax, [[maybe_unused]] const E *s,                   \
+             [[maybe_unused]] rsize_t n, [[maybe_unused]] E value)                               \
         {                                                                                        \
-            return fn(d, dmax, s, n);                                                            \
+            return fn(ARGS(d));                                                                  \
         }                                                                                        \
-        __attribute__((always_inline)) static errno_t call_on_a(Pair<E> &p, rsize_t dmax,        \
-                                                                const E *s, rsize_t n, E)        \
+        __attribute__((always_inline)) static errno_t                                            \
+        call_on_a(Pair<E> &p, [[maybe_unused]] rsize_t dmax, [[maybe_unused]] const E *s,        \
+                  [[maybe_unused]] rsize_t n, [[maybe_unused]] E value)                          \
         {                                                                                        \
-            return fn(p.a, dmax, s, n);                                                          \
+            return fn(ARGS(p.a));                                                                \
         }                                                                                        \
     }
-#define CHECKED_MEM_FILL_TRAITS(type, fn, E)                                                     \
-    struct type : Fn<E, Kind::fill> {                                                            \
-        static constexpr const char *name = #fn;                                                 \
-        __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *,        \
-                                                           rsize_t n, E value)                   \
-        {                                                                                        \
-            return fn(d, dmax, value, n);                                                        \
-        }                                                                                        \
-        __attribute__((always_inline)) static errno_t call_on_a(Pair<E> &p, rsize_t dmax,        \
-                                                                const E *, rsize_t n, E value)   \
-        {                                                                                        \
-            return fn(p.a, dmax, value, n);                                                      \
-        }                                                                                        \
-    }
-CHECKED_MEM_COPY_TRAITS(Memcpy, memcpy_s, uint8_t);
-CHECKED_MEM_COPY_TRAITS(Memcpy16, memcpy16_s, uint16_t);
-CHECKED_MEM_COPY_TRAITS(Memcpy32, memcpy32_s, uint32_t);
-CHECKED_MEM_COPY_TRAITS(Memmove, memmove_s, uint8_t);
-CHECKED_MEM_COPY_TRAITS(Memmove16, memmove16_s, uint16_t);
-CHECKED_MEM_COPY_TRAITS(Memmove32, memmove32_s, uint32_t);
-CHECKED_MEM_COPY_TRAITS(Wmemcpy, wmemcpy_s, wchar_t);
-CHECKED_MEM_COPY_TRAITS(Wmemmove, wmemmove_s, wchar_t);
-CHECKED_MEM_FILL_TRAITS(Memset, memset_s, uint8_t);
-CHECKED_MEM_FILL_TRAITS(Memset16, memset16_s, uint16_t);
-CHECKED_MEM_FILL_TRAITS(Memset32, memset32_s, uint32_t);
-#define CHECKED_MEM_WIPE_TRAITS(type, fn, E)                                                     \
-    struct type : Fn<E, Kind::wipe> {                                                            \
-        static constexpr const char *name = #fn;                                                 \
-        __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *,        \
-                                                           rsize_t, E)                           \
-        {                                                                                        \
-            return fn(d, dmax);                                                                  \
-        }                                                                                        \
-        __attribute__((always_inline)) static errno_t call_on_a(Pair<E> &p, rsize_t dmax,        \
-                                                                const E *, rsize_t, E)           \
-        {                                                                                        \
-            return fn(p.a, dmax);                                                                \
-        }                                                                                        \
-    }
-#define CHECKED_MEM_COMPARE_TRAITS(type, fn, E)                                                  \
-    struct type : Fn<E, Kind::compare> {                                                         \
-        static constexpr const char *name = #fn;                                                 \
-        __attribute__((always_inline)) static errno_t call(E *d, rsize_t dmax, const E *s,       \
-                                                           rsize_t n, E)                         \
-        {                                                                                        \
-            return fn(d, dmax, s, n, &diff);                                                     \
-        }                                                                                        \
-        __attribute__((always_inline)) static errno_t call_on_a(Pair<E> &p, rsize_t dmax,        \
-                                                                const E *s, rsize_t n, E)        \
-        {                                                                                        \
-            return fn(p.a, dmax, s, n, &diff);                                                   \
-        }                                                                                        \
-    }
-CHECKED_MEM_WIPE_TRAITS(Memzero, memzero_s, uint8_t);
-CHECKED_MEM_WIPE_TRAITS(Memzero16, memzero16_s, uint16_t);
-CHECKED_MEM_WIPE_TRAITS(Memzero32, memzero32_s, uint32_t);
-CHECKED_MEM_COMPARE_TRAITS(Memcmp, memcmp_s, uint8_t);
-CHECKED_MEM_COMPARE_TRAITS(Memcmp16, memcmp16_s, uint16_t);
-CHECKED_MEM_COMPARE_TRAITS(Memcmp32, memcmp32_s, uint32_t);
+CHECKED_MEM_TRAITS(Memcpy, memcpy_s, uint8_t, copy, CHECKED_MEM_COPY_ARGS);
+CHECKED_MEM_TRAITS(Memcpy16, memcpy16_s, uint16_t, copy, CHECKED_MEM_COPY_ARGS);
+CHECKED_MEM_TRAITS(Memcpy32, memcpy32_s, uint32_t, copy, CHECKED_MEM_COPY_ARGS);
+CHECKED_MEM_TRAITS(Memmove, memmove_s, uint8_t, copy, CHECKED_MEM_COPY_ARGS);
+CHECKED_MEM_TRAITS(Memmove16, memmove16_s, uint16_t, copy, CHECKED_MEM_COPY_ARGS);
+CHECKED_MEM_TRAITS(Memmove32, memmove32_s, uint32_t, copy, CHECKED_MEM_COPY_ARGS);
+CHECKED_MEM_TRAITS(Wmemcpy, wmemcpy_s, wchar_t, copy, CHECKED_MEM_COPY_ARGS);
+CHECKED_MEM_TRAITS(Wmemmove, wmemmove_s, wchar_t, copy, CHECKED_MEM_COPY_ARGS);
+CHECKED_MEM_TRAITS(Memset, memset_s, uint8_t, fill, CHECKED_MEM_FILL_ARGS);
+CHECKED_MEM_TRAITS(Memset16, memset16_s, uint16_t, fill, CHECKED_MEM_FILL_ARGS);
+CHECKED_MEM_TRAITS(Memset32, memset32_s, uint32_t, fill, CHECKED_MEM_FILL_ARGS);
+CHECKED_MEM_TRAITS(Memzero, memzero_s, uint8_t, wipe, CHECKED_MEM_WIPE_ARGS);
+CHECKED_MEM_TRAITS(Memzero16, memzero16_s, uint16_t, wipe, CHECKED_MEM_WIPE_ARGS);
+CHECKED_MEM_TRAITS(Memzero32, memzero32_s, uint32_t, wipe, CHECKED_MEM_WIPE_ARGS);
+CHECKED_MEM_TRAITS(Memcmp, memcmp_s, uint8_t, compare, CHECKED_MEM_COMPARE_ARGS);
+CHECKED_MEM_TRAITS(Memcmp16, memcmp16_s, uint16_t, compare, CHECKED_MEM_COMPARE_ARGS);
+CHECKED_MEM_TRAITS(Memcmp32, memcmp32_s, uint32_t, compare, CHECKED_MEM_COMPARE_ARGS);
 
 template <typename F>
 class Fortified : public ::testing::Test {

@@ -371,10 +371,10 @@ CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
     using L = Lanes<T, Bytes>;
     constexpr unsigned M = 64 / L::bits;
     const size_t bytes = size_t{n} * sizeof(T);
-    // From 8 blocks of 32 bytes or more, groups of 4 blocks merged into one node a group where
-    // the state is a vector (AVX2, and clang's AVX-512); SSE2's lanes take two instructions a
-    // merge in place of AVX2's one blend, and keep their masks a block.
-    if constexpr (Bytes >= 32 && sizeof(typename L::state) == Bytes) {
+    // From 8 blocks of 32 bytes or more, groups of 4 blocks merged into one node a group (AVX2,
+    // and clang's AVX-512); SSE2's lanes take two instructions a merge in place of AVX2's one
+    // blend, and keep their masks a block.
+    if constexpr (Bytes >= 32) {
         if (bytes >= 8 * 32)
             return compare_trees<L, 2>(a, b, n);
     }
@@ -411,12 +411,12 @@ CHECKED_MEM_INLINE int compare_kernel(const T *a, const T *b, uint32_t n)
 {
 #if CHECKED_MEM_COMPARE_VECTORS
 #if defined(__clang__)
-    if constexpr (level_of(V) == Level::v4)
-        return compare_vectors<64>(a, b, n);
+    constexpr size_t v4_bytes = 64;
 #else
-    if constexpr (level_of(V) == Level::v4)
-        return compare_vectors<32>(a, b, n);
+    constexpr size_t v4_bytes = 32;
 #endif
+    if constexpr (level_of(V) == Level::v4)
+        return compare_vectors<v4_bytes>(a, b, n);
     else if constexpr (level_of(V) == Level::v3)
         return compare_vectors<32>(a, b, n);
     else
