@@ -90,8 +90,9 @@ CHECKED_MEM_INLINE uint64_t byte_mask(const chunk<N> &m)
 // x86-64-v3 (AVX2), 64 on x86-64-v4 (AVX-512BW). A block is one vector; its equality mask has one
 // bit per byte, in memory order, the bits of an element all alike. The state holds in each lane
 // a value that is not 0 exactly where, at the last block that differed in that lane, a's
-// element was below b's.
-template <typename T, size_t N>
+// element was below b's. Ternary says that the code runs with AVX-512VL's three-input logic
+// (GCC's x86-64-v4 on 32-byte vectors): see blend.
+template <typename T, size_t N, bool Ternary = false>
 struct Lanes {
     static constexpr size_t bytes = N;
     static constexpr unsigned bits = N;
@@ -161,17 +162,22 @@ struct Lanes {
         if constexpr (N == 16)
             return (high & (vec)eq) | low;
         else
-            return eq ? high : low;
+            return blend(eq, high, low);
     }
 
     // In each lane: high where m is all ones, else low (m all ones or 0 in each lane). GCC's
     // vector `?:` tests m against 0, with two compares where m is not itself a compare's
-    // result; its builtin is the one blend.
+    // result; its builtin is the one blend. With AVX-512, GCC 12 folds that builtin, and `?:`,
+    // on bytes into a mask-register select that it builds one byte at a time (two extracts and
+    // a compare a byte, 25 times slower than the compare it sits in); there AND, AND-NOT and OR
+    // of m are the one three-input instruction.
     template <typename V>
     static CHECKED_MEM_INLINE V blend(const lanes_equal &m, const V &high, const V &low)
     {
 #if !defined(__clang__)
-        if constexpr (N == 32)
+        if constexpr (Ternary)
+            return (V)(((chunk<N>)high & (chunk<N>)m) | ((chunk<N>)low & ~(chunk<N>)m));
+        else if constexpr (N == 32)
             return (V)__builtin_ia32_pblendvb256((__v32qi)low, (__v32qi)high, (__v32qi)m);
 #endif
         return m ? high : low;
@@ -365,10 +371,10 @@ CHECKED_MEM_INLINE int compare_trees(const T *a, const T *b, size_t n)
 // The compare on vectors of Bytes bytes and, for ranges shorter than one group of them, on the
 // narrower ones beneath (the narrower widths are instructions of every level that has the
 // wider), and on elements alone below 16 bytes. Each choice depends on n only.
-template <size_t Bytes, typename T>
+template <size_t Bytes, bool Ternary, typename T>
 CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
 {
-    using L = Lanes<T, Bytes>;
+    using L = Lanes<T, Bytes, Ternary>;
     constexpr unsigned M = 64 / L::bits;
     const size_t bytes = size_t{n} * sizeof(T);
     // From 8 blocks of 32 bytes or more, groups of 4 blocks merged into one node a group (AVX2,
@@ -389,7 +395,7 @@ CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
             return compare_groups<L, 1, 1>(a, b, n);
     }
     if constexpr (Bytes > 16)
-        return compare_vectors<Bytes / 2>(a, b, n);
+        return compare_vectors<Bytes / 2, Ternary>(a, b, n);
     else
         return compare_scalar(a, b, n);
 }
@@ -416,11 +422,11 @@ CHECKED_MEM_INLINE int compare_kernel(const T *a, const T *b, uint32_t n)
     constexpr size_t v4_bytes = 32;
 #endif
     if constexpr (level_of(V) == Level::v4)
-        return compare_vectors<v4_bytes>(a, b, n);
+        return compare_vectors<v4_bytes, v4_bytes == 32>(a, b, n);
     else if constexpr (level_of(V) == Level::v3)
-        return compare_vectors<32>(a, b, n);
+        return compare_vectors<32, false>(a, b, n);
     else
-        return compare_vectors<16>(a, b, n);
+        return compare_vectors<16, false>(a, b, n);
 #else
     return compare_scalar(a, b, n);
 #endif
