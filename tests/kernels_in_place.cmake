@@ -4,6 +4,10 @@
 # Arm bl and blr, s390x brasl and basr), and it never
 # jumps into a kernel entry, which would cost the call a second jump (in an archive a relocation
 # against an entry of detail/kernels.h, in a shared library a branch to one).
+# The compares' kernels are vector code throughout: no version of memcmp*_s extracts single
+# elements (bytes, words or doublewords: x86 pextrb/w/d) of a vector into general registers, as a
+# compiler does where it builds a vector operation one element at a time (GCC 12 did so for
+# x86-64-v4's byte blends, 25 times slower). The 64-bit mask words may move between the two.
 cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND ${NM} --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -30,6 +34,7 @@ string(REGEX MATCHALL "[^\n]*\n" lines "${dump}")
 set(current "")
 set(bodies "")
 set(faults "")
+set(scalarized "")
 # A call is allowed into the rules in order alone, which the relocation on the line after it
 # names: where the fifth argument travels in a register the callee must keep (s390x), the
 # compiler calls them rather than jumping.
@@ -53,6 +58,8 @@ foreach(line IN LISTS lines)
     endforeach()
   elseif(current AND line MATCHES "\t(call[a-z]*|bl|blr|brasl|basr)[ \t\n]")
     set(call "${current}: ${line}")
+  elseif(current MATCHES "^memcmp" AND line MATCHES "\tv?pextr[bwd] ")
+    list(APPEND scalarized "${current}: ${line}")
   elseif(current AND (line MATCHES "R_[A-Z0-9_]+\t_ZN11checked_mem6detail7EntriesI"
                       OR line MATCHES "\t[a-z]+ +[0-9a-f]+ <_ZN11checked_mem6detail7EntriesI"))
     list(APPEND faults "${current}: ${line}")
@@ -65,6 +72,10 @@ foreach(name IN LISTS names)
 endforeach()
 if(faults)
   message(FATAL_ERROR "checked functions that call or jump into a kernel entry:\n${faults}")
+endif()
+if(scalarized)
+  message(FATAL_ERROR "compares that extract single elements of their vectors:\n"
+                      "${scalarized}")
 endif()
 list(LENGTH bodies n)
 message(STATUS "${count} checked functions in ${n} pieces of code, each its kernel in place")
