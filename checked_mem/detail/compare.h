@@ -90,9 +90,9 @@ CHECKED_MEM_INLINE uint64_t byte_mask(const chunk<N> &m)
 // x86-64-v3 (AVX2), 64 on x86-64-v4 (AVX-512BW). A block is one vector; its equality mask has one
 // bit per byte, in memory order, the bits of an element all alike. The state holds in each lane
 // a value that is not 0 exactly where, at the last block that differed in that lane, a's
-// element was below b's. Ternary says that the code runs with AVX-512VL's three-input logic
-// (GCC's x86-64-v4 on 32-byte vectors): see blend.
-template <typename T, size_t N, bool Ternary = false>
+// element was below b's. Masked says that the code is compiled for AVX-512 (GCC's x86-64-v4 on
+// 32-byte vectors), where GCC turns blends into mask-register code: see blend.
+template <typename T, size_t N, bool Masked = false>
 struct Lanes {
     static constexpr size_t bytes = N;
     static constexpr unsigned bits = N;
@@ -169,15 +169,22 @@ struct Lanes {
     // vector `?:` tests m against 0, with two compares where m is not itself a compare's
     // result; its builtin is the one blend. With AVX-512, GCC 12 folds that builtin, and `?:`,
     // on bytes into a mask-register select that it builds one byte at a time (two extracts and
-    // a compare a byte, 25 times slower than the compare it sits in); there AND, AND-NOT and OR
-    // of m are the one three-input instruction.
+    // a compare a byte, 25 times slower than the compare it sits in), and its AND, AND-NOT and
+    // OR of m become a three-input instruction that overwrites an input, a copy besides; there
+    // the blend is written as the instruction (its VEX form, on the sixteen registers that "x"
+    // names).
     template <typename V>
     static CHECKED_MEM_INLINE V blend(const lanes_equal &m, const V &high, const V &low)
     {
 #if !defined(__clang__)
-        if constexpr (Ternary)
-            return (V)(((chunk<N>)high & (chunk<N>)m) | ((chunk<N>)low & ~(chunk<N>)m));
-        else if constexpr (N == 32)
+        if constexpr (Masked) {
+            static_assert(N == 32, "the blend of 32-byte vectors");
+            chunk<N> r;
+            __asm__("vpblendvb %3, %2, %1, %0"
+                    : "=x"(r)
+                    : "x"((chunk<N>)low), "x"((chunk<N>)high), "x"((chunk<N>)m));
+            return (V)r;
+        } else if constexpr (N == 32)
             return (V)__builtin_ia32_pblendvb256((__v32qi)low, (__v32qi)high, (__v32qi)m);
 #endif
         return m ? high : low;
@@ -371,10 +378,10 @@ CHECKED_MEM_INLINE int compare_trees(const T *a, const T *b, size_t n)
 // The compare on vectors of Bytes bytes and, for ranges shorter than one group of them, on the
 // narrower ones beneath (the narrower widths are instructions of every level that has the
 // wider), and on elements alone below 16 bytes. Each choice depends on n only.
-template <size_t Bytes, bool Ternary, typename T>
+template <size_t Bytes, bool Masked, typename T>
 CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
 {
-    using L = Lanes<T, Bytes, Ternary>;
+    using L = Lanes<T, Bytes, Masked>;
     constexpr unsigned M = 64 / L::bits;
     const size_t bytes = size_t{n} * sizeof(T);
     // From 8 blocks of 32 bytes or more, groups of 4 blocks merged into one node a group (AVX2,
@@ -395,7 +402,7 @@ CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
             return compare_groups<L, 1, 1>(a, b, n);
     }
     if constexpr (Bytes > 16)
-        return compare_vectors<Bytes / 2, Ternary>(a, b, n);
+        return compare_vectors<Bytes / 2, Masked>(a, b, n);
     else
         return compare_scalar(a, b, n);
 }
@@ -411,7 +418,8 @@ CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
 // (-fsanitize=alignment, as the tests build each level) it computed a wrong result from them:
 // "equal" for 128 and 255 differing 32-bit elements. A compare that can say "equal" of two
 // different MACs is the worst fault this function can have, so GCC's x86-64-v4 runs the 32-byte
-// kernel, whose speed on an AMD Zen 5 is within a tenth of the 64-byte one's from 256 B on.
+// kernel (Masked: its blends written as the instruction, see Lanes::blend), which on an AMD Zen 5
+// runs within a tenth of the 64-byte one's speed.
 template <Variant V, typename T>
 CHECKED_MEM_INLINE int compare_kernel(const T *a, const T *b, uint32_t n)
 {
