@@ -61,6 +61,14 @@ CHECKED_MEM_INLINE uint64_t nonzero(uint64_t x)
 // that includes this internal header, so it stays off from here on.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// x where c is not 0, else y: a test and a conditional move, whose time depends on neither
+// operand (the compiler may branch on a `?:`, so the move is written as the instruction).
+CHECKED_MEM_INLINE uint64_t pick(uint64_t c, uint64_t x, uint64_t y)
+{
+    __asm__("test %1, %1\n\tcmovnz %2, %0" : "+r"(y) : "r"(c), "r"(x) : "cc");
+    return y;
+}
+
 // The bits of mask m, one per byte (its top bit), in memory order: pmovmskb.
 // Written over the library's own vector types (blocks.h), as the other kernels are, so that it
 // compiles into whichever level's code inlines it. clang checks each builtin against
@@ -90,9 +98,8 @@ CHECKED_MEM_INLINE uint64_t byte_mask(const chunk<N> &m)
 // x86-64-v3 (AVX2), 64 on x86-64-v4 (AVX-512BW). A block is one vector; its equality mask has one
 // bit per byte, in memory order, the bits of an element all alike. The state holds in each lane
 // a value that is not 0 exactly where, at the last block that differed in that lane, a's
-// element was below b's. Masked says that the code is compiled for AVX-512 (GCC's x86-64-v4 on
-// 32-byte vectors), where GCC turns blends into mask-register code: see blend.
-template <typename T, size_t N, bool Masked = false>
+// element was below b's.
+template <typename T, size_t N>
 struct Lanes {
     static constexpr size_t bytes = N;
     static constexpr unsigned bits = N;
@@ -167,25 +174,22 @@ struct Lanes {
 
     // In each lane: high where m is all ones, else low (m all ones or 0 in each lane). GCC's
     // vector `?:` tests m against 0, with two compares where m is not itself a compare's
-    // result; its builtin is the one blend. With AVX-512, GCC 12 folds that builtin, and `?:`,
-    // on bytes into a mask-register select that it builds one byte at a time (two extracts and
-    // a compare a byte, 25 times slower than the compare it sits in), and its AND, AND-NOT and
-    // OR of m become a three-input instruction that overwrites an input, a copy besides; there
-    // the blend is written as the instruction (its VEX form, on the sixteen registers that "x"
-    // names).
+    // result, and it folds its blend builtin into that `?:`: with AVX2 that costs a compare
+    // for a mask that is an AND of compares, and with AVX-512 it makes a mask-register select
+    // that GCC 12 builds one byte at a time (two extracts and a compare a byte, 25 times slower
+    // than the compare it sits in). So GCC's 32-byte blend is written as the instruction (its
+    // VEX form, on the sixteen registers that "x" names).
     template <typename V>
     static CHECKED_MEM_INLINE V blend(const lanes_equal &m, const V &high, const V &low)
     {
 #if !defined(__clang__)
-        if constexpr (Masked) {
-            static_assert(N == 32, "the blend of 32-byte vectors");
+        if constexpr (N == 32) {
             chunk<N> r;
             __asm__("vpblendvb %3, %2, %1, %0"
                     : "=x"(r)
                     : "x"((chunk<N>)low), "x"((chunk<N>)high), "x"((chunk<N>)m));
             return (V)r;
-        } else if constexpr (N == 32)
-            return (V)__builtin_ia32_pblendvb256((__v32qi)low, (__v32qi)high, (__v32qi)m);
+        }
 #endif
         return m ? high : low;
     }
@@ -222,7 +226,7 @@ CHECKED_MEM_INLINE void merge_blocks(typename L::lanes_equal (&equal)[B],
 // the state's chain from group to group at one step.) `first` becomes the group's inequality
 // mask if any of its elements differ, and otherwise keeps its value. (Two words a group halve
 // the scalar work of that test per byte.)
-template <typename L, unsigned M, unsigned W, typename T>
+template <typename L, unsigned M, unsigned W, bool Initial, typename T>
 CHECKED_MEM_INLINE void compare_group(typename L::state &s, uint64_t (&first)[W], const T *a,
                                       const T *b)
 {
@@ -241,16 +245,20 @@ CHECKED_MEM_INLINE void compare_group(typename L::state &s, uint64_t (&first)[W]
         }
     }
     merge_blocks<L, 1, B>(equal, lt);
-    s = L::select(equal[0], s, lt[0]);
-
-    uint64_t all = eq[0];
-    for (unsigned w = 1; w < W; ++w)
-        all &= eq[w];
-    // same is 1 where every element of the group is equal (all + 1 is then 0, and all & ~0 has
-    // its top bit set), else 0; each ~eq[w] is then 0, so first keeps its value.
-    const uint64_t keep = 0 - ((all & ~(all + 1)) >> 63);
+    uint64_t differ = 0;
     for (unsigned w = 0; w < W; ++w)
-        first[w] = (first[w] & keep) | ~eq[w];
+        differ |= ~eq[w];
+    if constexpr (Initial) {
+        // The group read first: the state is its "below" (0 in its equal lanes) and `first`
+        // its inequality mask (0 where it has none), as selecting against the empty ones gives.
+        s = lt[0];
+        for (unsigned w = 0; w < W; ++w)
+            first[w] = ~eq[w];
+    } else {
+        s = L::select(equal[0], s, lt[0]);
+        for (unsigned w = 0; w < W; ++w)
+            first[w] = pick(differ, ~eq[w], first[w]);
+    }
 }
 
 // The compare of n elements (n * sizeof(T) >= W * M * L::bytes), in groups of W words of M
@@ -272,26 +280,23 @@ CHECKED_MEM_INLINE int compare_groups(const T *a, const T *b, size_t n)
     static_assert(M * L::bits <= 64, "a word's masks fit 64 bits");
     constexpr size_t group = W * M * (L::bytes / sizeof(T)); // elements in a group
 
-    typename L::state s = L::none();
-    uint64_t first[W] = {};
-    compare_group<L, M, W>(s, first, a + (n - group), b + (n - group));
+    typename L::state s;
+    uint64_t first[W];
+    compare_group<L, M, W, true>(s, first, a + (n - group), b + (n - group));
     for (size_t g = (n - 1) / group; g-- != 0;)
-        compare_group<L, M, W>(s, first, a + g * group, b + g * group);
+        compare_group<L, M, W, false>(s, first, a + g * group, b + g * group);
 
-    // The lowest bit of the group's mask (in the lowest word that has one), folded onto one
-    // block's lanes.
-    uint64_t lane = 0, below_words = ~uint64_t{0}; // all ones while the words below are empty
-    for (unsigned w = 0; w < W; ++w) {
-        const uint64_t lowest = first[w] & (0 - first[w]) & below_words;
-        for (unsigned k = 0; k < M; ++k)
-            lane |= lowest >> (k * L::bits);
-        below_words &= nonzero(first[w]) - 1;
-    }
-    uint64_t any = 0;
-    for (unsigned w = 0; w < W; ++w)
-        any |= first[w];
+    // The lowest word of the group's mask that has a bit (the top one if none has), and its
+    // lowest bit folded onto one block's lanes.
+    uint64_t low = first[W - 1];
+    for (unsigned w = W - 1; w-- != 0;)
+        low = pick(first[w], first[w], low);
+    const uint64_t lowest = low & (0 - low);
+    uint64_t lane = 0;
+    for (unsigned k = 0; k < M; ++k)
+        lane |= lowest >> (k * L::bits);
     const uint64_t below = nonzero(lane & L::below(s));
-    return static_cast<int>(nonzero(any)) - 2 * static_cast<int>(below);
+    return static_cast<int>(nonzero(low)) - 2 * static_cast<int>(below);
 }
 
 // The 2^D blocks from a and b, merged pairwise into one node: eq is all ones in a lane where
@@ -323,7 +328,7 @@ CHECKED_MEM_INLINE void read_tree(const T *a, const T *b, typename L::lanes_equa
 }
 
 // One group of 2^D blocks from a and b into the state, `block` and `first` (compare_trees).
-template <typename L, unsigned D, typename T>
+template <typename L, unsigned D, bool Initial, typename T>
 CHECKED_MEM_INLINE void compare_tree_group(typename L::state &s,
                                            typename L::lanes_equal (&block)[3], uint64_t &first,
                                            const T *a, const T *b)
@@ -332,11 +337,20 @@ CHECKED_MEM_INLINE void compare_tree_group(typename L::state &s,
     typename L::lanes_equal eq, index[3];
     typename L::state lt;
     read_tree<L, D>(a, b, eq, lt, index);
-    s = L::blend(eq, s, lt);
-    for (unsigned i = 0; i < D; ++i)
-        block[i] = L::blend(eq, block[i], index[i]);
     const uint64_t differ = L::mask(eq) ^ lanes; // the lanes that differ
-    first = (first & (nonzero(differ) - 1)) | differ;
+    if constexpr (Initial) {
+        // The group read first: its own state (0 in its equal lanes), block numbers and mask.
+        // The numbers of its equal lanes are never read: only lanes of `first` are.
+        s = lt;
+        for (unsigned i = 0; i < D; ++i)
+            block[i] = index[i];
+        first = differ;
+    } else {
+        s = L::blend(eq, s, lt);
+        for (unsigned i = 0; i < D; ++i)
+            block[i] = L::blend(eq, block[i], index[i]);
+        first = pick(differ, differ, first);
+    }
 }
 
 // The compare of n elements (n * sizeof(T) >= 2^D * L::bytes) in groups of 2^D blocks, for
@@ -359,17 +373,17 @@ template <typename L, unsigned D, typename T>
 CHECKED_MEM_INLINE int compare_trees(const T *a, const T *b, size_t n)
 {
     constexpr size_t group = (size_t{1} << D) * (L::bytes / sizeof(T)); // elements in a group
-    typename L::state s = L::none();
-    typename L::lanes_equal block[3] = {};
-    uint64_t first = 0;
-    compare_tree_group<L, D>(s, block, first, a + (n - group), b + (n - group));
+    typename L::state s;
+    typename L::lanes_equal block[3];
+    uint64_t first;
+    compare_tree_group<L, D, true>(s, block, first, a + (n - group), b + (n - group));
     for (size_t g = (n - 1) / group; g-- != 0;)
-        compare_tree_group<L, D>(s, block, first, a + g * group, b + g * group);
+        compare_tree_group<L, D, false>(s, block, first, a + g * group, b + g * group);
 
     uint64_t left = first;
     for (unsigned i = D; i-- != 0;) {
         const uint64_t lower = left & ~L::mask(block[i]);
-        left = lower | (left & (nonzero(lower) - 1));
+        left = pick(lower, lower, left);
     }
     const uint64_t below = nonzero(left & (0 - left) & L::below(s));
     return static_cast<int>(nonzero(first)) - 2 * static_cast<int>(below);
@@ -378,10 +392,10 @@ CHECKED_MEM_INLINE int compare_trees(const T *a, const T *b, size_t n)
 // The compare on vectors of Bytes bytes and, for ranges shorter than one group of them, on the
 // narrower ones beneath (the narrower widths are instructions of every level that has the
 // wider), and on elements alone below 16 bytes. Each choice depends on n only.
-template <size_t Bytes, bool Masked, typename T>
+template <size_t Bytes, typename T>
 CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
 {
-    using L = Lanes<T, Bytes, Masked>;
+    using L = Lanes<T, Bytes>;
     constexpr unsigned M = 64 / L::bits;
     const size_t bytes = size_t{n} * sizeof(T);
     // From 8 blocks of 32 bytes or more, groups of 4 blocks merged into one node a group (AVX2,
@@ -391,10 +405,10 @@ CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
         if (bytes >= 8 * 32)
             return compare_trees<L, 2>(a, b, n);
     }
-    // Two words a group on the vector levels; SSE2's sixteen registers hold one word's blocks.
-    constexpr unsigned W = Bytes == 16 ? 1 : 2;
-    if (W > 1 && bytes >= W * M * L::bytes)
-        return compare_groups<L, M, W>(a, b, n);
+    // Two words a group below 256 bytes (with SSE2, whose sixteen registers hold one word's
+    // blocks in a loop, only there: one or two groups, the state of one taken as it is).
+    if (bytes >= 2 * M * L::bytes && bytes < 512)
+        return compare_groups<L, M, 2>(a, b, n);
     if (bytes >= M * L::bytes)
         return compare_groups<L, M, 1>(a, b, n);
     if constexpr (M > 1) {
@@ -402,7 +416,7 @@ CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
             return compare_groups<L, 1, 1>(a, b, n);
     }
     if constexpr (Bytes > 16)
-        return compare_vectors<Bytes / 2, Masked>(a, b, n);
+        return compare_vectors<Bytes / 2>(a, b, n);
     else
         return compare_scalar(a, b, n);
 }
@@ -418,8 +432,8 @@ CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
 // (-fsanitize=alignment, as the tests build each level) it computed a wrong result from them:
 // "equal" for 128 and 255 differing 32-bit elements. A compare that can say "equal" of two
 // different MACs is the worst fault this function can have, so GCC's x86-64-v4 runs the 32-byte
-// kernel (Masked: its blends written as the instruction, see Lanes::blend), which on an AMD Zen 5
-// runs within a tenth of the 64-byte one's speed.
+// kernel (its blends written as the instruction, see Lanes::blend), which on an AMD Zen 5 runs
+// within a tenth of the 64-byte one's speed.
 template <Variant V, typename T>
 CHECKED_MEM_INLINE int compare_kernel(const T *a, const T *b, uint32_t n)
 {
@@ -430,11 +444,11 @@ CHECKED_MEM_INLINE int compare_kernel(const T *a, const T *b, uint32_t n)
     constexpr size_t v4_bytes = 32;
 #endif
     if constexpr (level_of(V) == Level::v4)
-        return compare_vectors<v4_bytes, v4_bytes == 32>(a, b, n);
+        return compare_vectors<v4_bytes>(a, b, n);
     else if constexpr (level_of(V) == Level::v3)
-        return compare_vectors<32, false>(a, b, n);
+        return compare_vectors<32>(a, b, n);
     else
-        return compare_vectors<16, false>(a, b, n);
+        return compare_vectors<16>(a, b, n);
 #else
     return compare_scalar(a, b, n);
 #endif
