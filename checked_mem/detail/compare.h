@@ -98,8 +98,9 @@ CHECKED_MEM_INLINE uint64_t byte_mask(const chunk<N> &m)
 // x86-64-v3 (AVX2), 64 on x86-64-v4 (AVX-512BW). A block is one vector; its equality mask has one
 // bit per byte, in memory order, the bits of an element all alike. The state holds in each lane
 // a value that is not 0 exactly where, at the last block that differed in that lane, a's
-// element was below b's.
-template <typename T, size_t N>
+// element was below b's. Avx512 says that the code is compiled for AVX-512 (GCC's x86-64-v4 runs
+// 32-byte lanes): see blend.
+template <typename T, size_t N, bool Avx512 = false>
 struct Lanes {
     static constexpr size_t bytes = N;
     static constexpr unsigned bits = N;
@@ -174,21 +175,23 @@ struct Lanes {
 
     // In each lane: high where m is all ones, else low (m all ones or 0 in each lane). GCC's
     // vector `?:` tests m against 0, with two compares where m is not itself a compare's
-    // result, and it folds its blend builtin into that `?:`: with AVX2 that costs a compare
-    // for a mask that is an AND of compares, and with AVX-512 it makes a mask-register select
-    // that GCC 12 builds one byte at a time (two extracts and a compare a byte, 25 times slower
-    // than the compare it sits in). So GCC's 32-byte blend is written as the instruction (its
-    // VEX form, on the sixteen registers that "x" names).
+    // result; its builtin is the one blend. With AVX-512, GCC 12 folds that builtin, and `?:`,
+    // on bytes into a mask-register select that it builds one byte at a time (two extracts and
+    // a compare a byte, 25 times slower than the compare it sits in), so there the blend is
+    // written as the instruction (its VEX form, on the sixteen registers that "x" names).
+    // Elsewhere the builtin, which GCC can schedule, ran about 5% faster from 2 to 16 KiB.
     template <typename V>
     static CHECKED_MEM_INLINE V blend(const lanes_equal &m, const V &high, const V &low)
     {
 #if !defined(__clang__)
-        if constexpr (N == 32) {
+        if constexpr (N == 32 && Avx512) {
             chunk<N> r;
             __asm__("vpblendvb %3, %2, %1, %0"
                     : "=x"(r)
                     : "x"((chunk<N>)low), "x"((chunk<N>)high), "x"((chunk<N>)m));
             return (V)r;
+        } else if constexpr (N == 32) {
+            return (V)__builtin_ia32_pblendvb256((__v32qi)low, (__v32qi)high, (__v32qi)m);
         }
 #endif
         return m ? high : low;
@@ -291,10 +294,11 @@ CHECKED_MEM_INLINE int compare_groups(const T *a, const T *b, size_t n)
     uint64_t low = first[W - 1];
     for (unsigned w = W - 1; w-- != 0;)
         low = pick(first[w], first[w], low);
+    // The one bit of `lowest` lands in the top block's place of the product, which adds the
+    // word's blocks together: no two of them have a bit, so nothing carries.
     const uint64_t lowest = low & (0 - low);
-    uint64_t lane = 0;
-    for (unsigned k = 0; k < M; ++k)
-        lane |= lowest >> (k * L::bits);
+    constexpr uint64_t blocks = ~uint64_t{0} / (~uint64_t{0} >> (64 - L::bits)); // 1 a block
+    const uint64_t lane = lowest * blocks >> ((M - 1) * L::bits);
     const uint64_t below = nonzero(lane & L::below(s));
     return static_cast<int>(nonzero(low)) - 2 * static_cast<int>(below);
 }
@@ -392,10 +396,10 @@ CHECKED_MEM_INLINE int compare_trees(const T *a, const T *b, size_t n)
 // The compare on vectors of Bytes bytes and, for ranges shorter than one group of them, on the
 // narrower ones beneath (the narrower widths are instructions of every level that has the
 // wider), and on elements alone below 16 bytes. Each choice depends on n only.
-template <size_t Bytes, typename T>
+template <size_t Bytes, bool Avx512, typename T>
 CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
 {
-    using L = Lanes<T, Bytes>;
+    using L = Lanes<T, Bytes, Avx512>;
     constexpr unsigned M = 64 / L::bits;
     const size_t bytes = size_t{n} * sizeof(T);
     // From 8 blocks of 32 bytes or more, groups of 4 blocks merged into one node a group (AVX2,
@@ -416,7 +420,7 @@ CHECKED_MEM_INLINE int compare_vectors(const T *a, const T *b, uint32_t n)
             return compare_groups<L, 1, 1>(a, b, n);
     }
     if constexpr (Bytes > 16)
-        return compare_vectors<Bytes / 2>(a, b, n);
+        return compare_vectors<Bytes / 2, Avx512>(a, b, n);
     else
         return compare_scalar(a, b, n);
 }
@@ -444,11 +448,11 @@ CHECKED_MEM_INLINE int compare_kernel(const T *a, const T *b, uint32_t n)
     constexpr size_t v4_bytes = 32;
 #endif
     if constexpr (level_of(V) == Level::v4)
-        return compare_vectors<v4_bytes>(a, b, n);
+        return compare_vectors<v4_bytes, true>(a, b, n);
     else if constexpr (level_of(V) == Level::v3)
-        return compare_vectors<32>(a, b, n);
+        return compare_vectors<32, false>(a, b, n);
     else
-        return compare_vectors<16>(a, b, n);
+        return compare_vectors<16, false>(a, b, n);
 #else
     return compare_scalar(a, b, n);
 #endif
