@@ -264,7 +264,7 @@ struct CompareMessages {
 // Compares the first smax elements of dest and src after checking the rules in order. On a
 // broken rule *diff, where diff is not null, is -1 before the handler runs, so that a caller
 // who ignores the status never reads "equal". Nothing else is written. A call that breaks no
-// rule passes the combined test of checked_compare and never comes here; should one come, it is
+// rule passes the tests of checked_compare and never comes here; should one come, it is
 // compared by the portable level's kernel (this function is compiled for no vector level).
 template <typename T, rsize_t Limit>
 [[gnu::noinline, gnu::cold]] CHECKED_MEM_INTERNAL errno_t
@@ -304,21 +304,28 @@ checked_compare_in_order(const T *dest, rsize_t dmax, const T *src, rsize_t smax
     return MEM_OK;
 }
 
-// The checked compare: one combined test that every rule holds, then the constant-time compare
-// in place (Compare: -1, 0 or 1, in time that depends on the length alone). The test reads
-// only the pointers and lengths, never the elements.
+// The checked compare: a test of each rule (dmax - 1 < Limit is rules 4 and 6, smax - 1 < dmax
+// rules 5 and 7), then the constant-time compare in place (Compare: -1, 0 or 1, in time that
+// depends on the length alone). The tests read only the pointers and lengths, never the
+// elements. Each is its own branch, never taken, to the rules in order: GCC fuses a test and
+// its branch into one operation, where combined it set and tested a flag for each pointer.
 template <typename T, rsize_t Limit, auto Compare>
 CHECKED_MEM_INLINE errno_t checked_compare(const T *dest, rsize_t dmax, const T *src,
                                            rsize_t smax, int *diff, const CompareMessages &msg)
 {
     static_assert(Limit <= UINT32_MAX / sizeof(T), "lengths must fit the kernels");
-    if (__builtin_expect(dest != nullptr && src != nullptr && diff != nullptr &&
-                             dmax - 1 < Limit && smax - 1 < dmax,
-                         1)) {
-        *diff = Compare(dest, src, static_cast<uint32_t>(smax));
-        return MEM_OK;
-    }
-    return checked_compare_in_order<T, Limit>(dest, dmax, src, smax, diff, msg);
+    if (__builtin_expect(dest == nullptr, 0))
+        return checked_compare_in_order<T, Limit>(dest, dmax, src, smax, diff, msg);
+    if (__builtin_expect(src == nullptr, 0))
+        return checked_compare_in_order<T, Limit>(dest, dmax, src, smax, diff, msg);
+    if (__builtin_expect(diff == nullptr, 0))
+        return checked_compare_in_order<T, Limit>(dest, dmax, src, smax, diff, msg);
+    if (__builtin_expect(dmax - 1 >= Limit, 0))
+        return checked_compare_in_order<T, Limit>(dest, dmax, src, smax, diff, msg);
+    if (__builtin_expect(smax - 1 >= dmax, 0))
+        return checked_compare_in_order<T, Limit>(dest, dmax, src, smax, diff, msg);
+    *diff = Compare(dest, src, static_cast<uint32_t>(smax));
+    return MEM_OK;
 }
 
 } // namespace checked_mem::detail
