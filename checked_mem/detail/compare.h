@@ -297,7 +297,8 @@ CHECKED_MEM_INLINE int compare_groups(const T *a, const T *b, size_t n)
     // The one bit of `lowest` lands in the top block's place of the product, which adds the
     // word's blocks together: no two of them have a bit, so nothing carries.
     const uint64_t lowest = low & (0 - low);
-    constexpr uint64_t blocks = ~uint64_t{0} / (~uint64_t{0} >> (64 - L::bits)); // 1 a block
+    uint64_t blocks = ~uint64_t{0} / (~uint64_t{0} >> (64 - L::bits)); // 1 a block
+    __asm__("" : "+r"(blocks)); // one multiplication, not GCC's shifts and additions
     const uint64_t lane = lowest * blocks >> ((M - 1) * L::bits);
     const uint64_t below = nonzero(lane & L::below(s));
     return static_cast<int>(nonzero(low)) - 2 * static_cast<int>(below);
