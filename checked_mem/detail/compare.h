@@ -69,22 +69,33 @@ CHECKED_MEM_INLINE uint64_t pick(uint64_t c, uint64_t x, uint64_t y)
     return y;
 }
 
-// The bits of mask m, one per byte (its top bit), in memory order: pmovmskb.
-// Written over the library's own vector types (blocks.h), as the other kernels are, so that it
-// compiles into whichever level's code inlines it. clang checks each builtin against
-// the function it is written in, not the one it lands in, so it takes SSE2's, which every
-// x86-64 function has, once per 16 bytes.
+// The bits of mask m, one per byte (its top bit), in memory order: pmovmskb (vpmovb2m for 64
+// bytes). Written over the library's own vector types (blocks.h), as the other kernels are, so
+// that it compiles into whichever level's code inlines it. clang takes a builtin only in a
+// function compiled for its level, so its wider forms are such functions, which it inlines into
+// the code of the level that calls them (only x86-64-v3's and v4's do); GCC checks the function
+// it lands in.
+#if defined(__clang__)
+__attribute__((target("avx2"))) inline uint64_t byte_mask_avx2(const chunk<32> &m)
+{
+    return static_cast<uint32_t>(_mm256_movemask_epi8(reinterpret_cast<const __m256i &>(m)));
+}
+__attribute__((target("avx512f,avx512bw"))) inline uint64_t byte_mask_avx512(const chunk<64> &m)
+{
+    return _mm512_movepi8_mask(reinterpret_cast<const __m512i &>(m));
+}
+#endif
+
 template <size_t N>
 CHECKED_MEM_INLINE uint64_t byte_mask(const chunk<N> &m)
 {
 #if defined(__clang__)
-    uint64_t bits = 0;
-    for (size_t k = 0; k < N / 16; ++k) {
-        __m128i part;
-        __builtin_memcpy(&part, reinterpret_cast<const char *>(&m) + 16 * k, 16);
-        bits |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(part))} << (16 * k);
-    }
-    return bits;
+    if constexpr (N == 16)
+        return static_cast<uint32_t>(_mm_movemask_epi8(reinterpret_cast<const __m128i &>(m)));
+    else if constexpr (N == 32)
+        return byte_mask_avx2(m);
+    else
+        return byte_mask_avx512(m);
 #else
     static_assert(N == 16 || N == 32, "GCC compares on 16- and 32-byte vectors (see compare_kernel)");
     if constexpr (N == 16)
