@@ -7,6 +7,8 @@
 // processor cannot run that variant's level, and with 1 on a wrong result. Run it as
 // valgrind --error-exitcode=1 (tests/CMakeLists.txt).
 
+#include "compare_model.h"
+
 #include <checked_mem/checked_mem.h>
 #include <checked_mem/detail/cpu_level.h>
 
@@ -19,15 +21,6 @@ namespace {
 
 constexpr size_t kMax = 4100;
 uint32_t a_cells[kMax], b_cells[kMax];
-
-template <typename Elem>
-int model(const Elem *a, const Elem *b, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    return 0;
-}
 
 errno_t compare(const uint8_t *a, const uint8_t *b, size_t n, int *diff)
 {
@@ -61,7 +54,7 @@ int check_width(const char *name)
                 a[at] = static_cast<Elem>(place % 2 ? 0x7F : 0x80);
                 b[at] = static_cast<Elem>(place % 2 ? 0x80 : 0x7F);
             }
-            const int expected = model(a, b, n);
+            const int expected = compare_model(a, b, n);
             VALGRIND_MAKE_MEM_UNDEFINED(a, n * sizeof(Elem));
             VALGRIND_MAKE_MEM_UNDEFINED(b, n * sizeof(Elem));
             int diff = 7;

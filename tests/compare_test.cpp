@@ -5,6 +5,7 @@
 // the same lane, in a lower lane of a later block and at the end, and lengths from 1 to beyond
 // the groups of every level.
 
+#include "compare_model.h"
 #include "level_check.h"
 #include "widths.h"
 
@@ -20,16 +21,6 @@ namespace {
 template <typename W>
 class CompareKernel : public ::testing::Test {};
 TYPED_TEST_SUITE(CompareKernel, CheckedCompares, NamedType);
-
-// The model: the sign of the first differing element, compared as unsigned values.
-template <typename Elem>
-int model(const Elem *a, const Elem *b, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-    return 0;
-}
 
 // Pairs (smaller, larger) as unsigned elements: a top bit set on the larger side (0x7F/0x80 for
 // bytes), the extremes, neighbours, and for the wide elements a larger high byte over a smaller
@@ -51,7 +42,7 @@ void expect_model(const typename W::Elem *a, const typename W::Elem *b, size_t n
 {
     int diff = 7;
     ASSERT_EQ(W::compare(a, n, b, n, &diff), MEM_OK);
-    ASSERT_EQ(diff, model(a, b, n)) << "n " << n;
+    ASSERT_EQ(diff, compare_model(a, b, n)) << "n " << n;
 }
 
 // Every length from 1 to 200 elements, at 0 and 1 element past the buffers' start, with the first

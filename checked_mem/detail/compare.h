@@ -119,8 +119,6 @@ struct Lanes {
     typedef T unaligned __attribute__((__vector_size__(N), __may_alias__, __aligned__(1)));
     typedef vec state;
 
-    static CHECKED_MEM_INLINE state none() { return vec{}; }
-
     static CHECKED_MEM_INLINE vec load(const T *p)
     {
         return *reinterpret_cast<const unaligned *>(p);
